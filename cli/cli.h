@@ -1,0 +1,58 @@
+#pragma once
+// Shared frame of the ddhost commands: global options, the loaded module
+// and host, and the exit-status conventions.
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "host/host.h"
+
+namespace cli {
+
+// Exit statuses: 0 success, 1 a failure of the job, 2 bad usage.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Bad usage found after parsing (unknown item name, unparsable value).
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+// A failure of the job (device error, refused transfer, module not loadable).
+class JobError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct GlobalOptions {
+  std::string module_path;  // empty: next to the executable
+  std::string device = "sim";
+  int exit_code = 0;  // set by the command that ran
+};
+
+// The module loaded and a host initialised on an empty model.
+struct Session {
+  std::unique_ptr<host::LoadedModule> module;
+  std::unique_ptr<host::Host> host;
+};
+
+Session OpenSession(const GlobalOptions& options);
+
+// Applies NAME=VALUE assignments to host variables; throws UsageError.
+void ApplySets(host::Host& host, const std::vector<std::string>& sets);
+// Splits NAME=VALUE; throws UsageError.
+std::pair<std::string, host::Variant> SplitAssignment(const std::string& text);
+
+// A subcommand: adds itself to the app and returns the action to run when chosen.
+using CommandSetup = std::function<void(CLI::App& app, GlobalOptions& options)>;
+bool RegisterCommand(CommandSetup setup);
+
+// Runs a command body with the exit conventions above.
+int Guard(const std::function<int()>& body);
+
+}  // namespace cli

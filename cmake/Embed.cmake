@@ -1,0 +1,18 @@
+# Writes OUT, a C++ source that defines quendal::resources::embedded::NAME as
+# the bytes of each FILE given as NAME=FILE in ITEMS (comma-separated).
+set(src "// Generated at build time from resources/icons; do not edit.\n")
+string(APPEND src "#include \"resources/embedded.h\"\n\nnamespace quendal::resources::embedded {\nnamespace {\n")
+set(defs "")
+string(REPLACE "," ";" items "${ITEMS}")
+foreach(item IN LISTS items)
+  string(REPLACE "=" ";" parts "${item}")
+  list(GET parts 0 name)
+  list(GET parts 1 file)
+  file(READ "${file}" hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND src "const std::uint8_t ${name}Bytes[] = {${bytes}};\n")
+  string(APPEND defs "const std::span<const std::uint8_t> ${name}{${name}Bytes};\n")
+endforeach()
+string(APPEND src "}  // namespace\n${defs}}  // namespace quendal::resources::embedded\n")
+file(WRITE "${OUT}.tmp" "${src}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)

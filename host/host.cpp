@@ -1,0 +1,190 @@
+#include "host/host.h"
+
+#include <nlohmann/json.hpp>
+
+namespace host {
+
+std::string Registry::Key(std::string_view name, ItemKind kind) {
+  std::string key(1, static_cast<char>('0' + static_cast<int>(kind)));
+  key.append(name);
+  return key;
+}
+
+void Registry::Add(Ptr<hostmodel::DDItem> item) {
+  auto own = std::dynamic_pointer_cast<Item>(item);
+  if (!own) throw HostError("registry: not an item of this host");
+  auto ref = own->Ref();
+  if (!ref) throw HostError("registry: item without reference");
+  by_key_[Key(ref->Name(), ref->Kind())] = own;
+  items.push_back(std::move(own));
+}
+
+Ptr<hostmodel::DDItem> Registry::Find(Ptr<hostmodel::DDItemRef> ref) {
+  if (!ref) return nullptr;
+  return Find(ref->Name(), ref->Kind());
+}
+
+Ptr<Item> Registry::Find(std::string_view name, ItemKind kind) const {
+  auto it = by_key_.find(Key(name, kind));
+  return it == by_key_.end() ? nullptr : it->second;
+}
+
+Host::Host(LoadedModule& module) : module_(module) {}
+
+void Host::Initialize() {
+  auto& dd = module_.data_model();
+  dd.InitVariables(*this, *commands_, *relations_);
+  dd.InitCommands(*this, *commands_, *relations_);
+  dd.InitMenus(*this, *commands_, *relations_);
+  dd.InitMethods(*this, *commands_, *relations_);
+  dd.InitArrays(*this, *commands_, *relations_);
+  dd.InitCollections(*this, *commands_, *relations_);
+  dd.InitEditDisplays(*this, *commands_, *relations_);
+  dd.InitRelations(*this, *commands_, *relations_);
+  for (const auto& item : registry_->items) {
+    if (auto v = std::dynamic_pointer_cast<Variable>(item)) {
+      v->compute_attributes = [this](Variable& var) { ComputeRegisteredVariable(var); };
+    }
+  }
+}
+
+void Host::ComputeRegisteredVariable(Variable& variable) {
+  Ptr<hostmodel::DDVariable> obj = variable.shared_from_this();
+  module_.data_model().ComputeVarAttrs(*this, *this, variable.name(), obj);
+}
+
+Ptr<Variable> Host::FindVariable(std::string_view name) const {
+  return std::static_pointer_cast<Variable>(registry_->Find(name, ItemKind::Variable));
+}
+
+Ptr<Variable> Host::VariableOrThrow(std::string_view name) const {
+  auto v = FindVariable(name);
+  if (!v) throw HostError("unknown variable: " + std::string(name));
+  return v;
+}
+
+void Host::SetValue(std::string_view name, Variant value) {
+  VariableOrThrow(name)->value = std::move(value);
+}
+
+Variant Host::GetValue(std::string_view name) const { return VariableOrThrow(name)->value; }
+
+template <class T>
+Ptr<T> Host::Fresh(const std::string& name, ItemKind kind) {
+  auto obj = std::make_shared<T>();
+  auto ref = std::make_shared<ItemRef>();
+  ref->Set(name, kind);
+  obj->SetRef(ref);
+  return obj;
+}
+
+Ptr<Variable> Host::ComputeVariable(const std::string& name) {
+  auto fresh = Fresh<Variable>(name, ItemKind::Variable);
+  Ptr<hostmodel::DDVariable> obj = fresh;
+  module_.data_model().ComputeVarAttrs(*this, *this, name, obj);
+  return fresh;
+}
+
+Ptr<Variable> Host::ComputeVariableValidity(const std::string& name) {
+  auto fresh = Fresh<Variable>(name, ItemKind::Variable);
+  Ptr<hostmodel::DDVariable> obj = fresh;
+  module_.data_model().ComputeVarValidity(*this, *this, name, obj);
+  return fresh;
+}
+
+Ptr<Command> Host::ComputeCommand(const std::string& name) {
+  auto fresh = Fresh<Command>(name, ItemKind::Command);
+  Ptr<hostmodel::DDCommand> obj = fresh;
+  module_.data_model().ComputeCmdAttrs(*this, *this, name, obj);
+  return fresh;
+}
+
+Ptr<Menu> Host::ComputeMenu(const std::string& name) {
+  auto fresh = Fresh<Menu>(name, ItemKind::Menu);
+  Ptr<hostmodel::DDMenu> obj = fresh;
+  module_.data_model().ComputeMenuAttrs(*this, *this, name, obj);
+  return fresh;
+}
+
+Ptr<Method> Host::ComputeMethod(const std::string& name) {
+  auto fresh = Fresh<Method>(name, ItemKind::Method);
+  Ptr<hostmodel::DDMethod> obj = fresh;
+  module_.data_model().ComputeMethodAttrs(*this, *this, name, obj);
+  return fresh;
+}
+
+Ptr<Method> Host::ComputeMethodValidity(const std::string& name) {
+  auto fresh = Fresh<Method>(name, ItemKind::Method);
+  Ptr<hostmodel::DDMethod> obj = fresh;
+  module_.data_model().ComputeMethodValidity(*this, *this, name, obj);
+  return fresh;
+}
+
+Ptr<Array> Host::ComputeArray(const std::string& name) {
+  auto fresh = Fresh<Array>(name, ItemKind::Array);
+  Ptr<hostmodel::DDArray> obj = fresh;
+  module_.data_model().ComputeArrayAttrs(*this, *this, name, obj);
+  return fresh;
+}
+
+Ptr<Collection> Host::ComputeCollection(const std::string& name) {
+  auto fresh = Fresh<Collection>(name, ItemKind::Collection);
+  Ptr<hostmodel::DDCollection> obj = fresh;
+  module_.data_model().ComputeCollectionAttrs(*this, *this, name, obj);
+  return fresh;
+}
+
+Ptr<hostmodel::DDVariable> Host::GetVariable(Ptr<hostmodel::DDItemRef> ref) {
+  if (!ref) throw HostError("GetVariable without reference");
+  return VariableOrThrow(ref->Name());
+}
+
+Ptr<hostmodel::DDArray> Host::GetArray(Ptr<hostmodel::DDItemRef> ref) {
+  if (!ref) throw HostError("GetArray without reference");
+  auto item = registry_->Find(ref->Name(), ItemKind::Array);
+  if (!item) throw HostError("unknown array: " + ref->Name());
+  return item->AsArray();
+}
+
+Ptr<hostmodel::DDItem> Host::GetArrayElement(Ptr<hostmodel::DDArray> array, const Variant& index) {
+  auto own = std::dynamic_pointer_cast<Array>(array);
+  if (!own) throw HostError("GetArrayElement: not an array of this host");
+  if (!own->attributes_computed) {
+    own->attributes_computed = true;
+    Ptr<hostmodel::DDArray> obj = own;
+    module_.data_model().ComputeArrayAttrs(*this, *this, own->name(), obj);
+  }
+  auto list = std::dynamic_pointer_cast<ArrayElementList>(own->elements);
+  if (!list) return nullptr;
+  const std::int64_t wanted = index.AsInt();
+  for (const auto& e : list->items) {
+    auto element = std::static_pointer_cast<ArrayElement>(e);
+    if (element->index && *element->index == wanted && element->ref) {
+      return registry_->Find(element->ref);
+    }
+  }
+  return nullptr;
+}
+
+Ptr<hostmodel::DDMethod> Host::GetMethod(Ptr<hostmodel::DDItemRef> ref) {
+  if (!ref) throw HostError("GetMethod without reference");
+  auto item = registry_->Find(ref->Name(), ItemKind::Method);
+  return item ? item->AsMethod() : nullptr;
+}
+
+Ptr<hostmodel::DDMethodContext> Host::GetMethodContext(Ptr<hostmodel::DDMethod> method,
+                                                       const std::string& name) {
+  if (!provider_) throw HostError("no method runtime in this host");
+  return provider_(std::move(method), name);
+}
+
+Variant ParseValue(std::string_view text) {
+  auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (json.is_number_integer()) return Variant(json.get<std::int64_t>());
+  if (json.is_number_unsigned()) return Variant(static_cast<std::int64_t>(json.get<std::uint64_t>()));
+  if (json.is_number_float()) return Variant(json.get<double>());
+  if (json.is_string()) return Variant(json.get<std::string>());
+  return Variant(std::string(text));
+}
+
+}  // namespace host
