@@ -1,18 +1,106 @@
+// The method frame: attributes, validity and body dispatch of the 119 methods.
+#include <array>
+
+#include "catalog/registry.h"
+#include "methods/run.h"
 #include "module/routines.h"
 
 namespace quendal::methods {
+namespace {
 
-bool ComputeAttrs(int, hostmodel::Kernel&, hostmodel::ComponentModel&,
-                  hostmodel::Ptr<hostmodel::DDMethod>&) {
+struct MethodText {
+  std::string_view name;
+  std::string_view label;
+};
+
+// Every other method has the empty label.
+constexpr MethodText kLabels[] = {
+    {"ReadTableFromDevice_00", "ReadTableFromDevice_00"},
+    {"ReadTableFromDevice_01", "ReadTableFromDevice_01"},
+    {"WriteTableToDevice_00", "WriteTableToDevice_00"},
+    {"WriteTableToDevice_01", "WriteTableToDevice_01"},
+    {"abort_ReadTableFromDevice_00", "abort_ReadTableFromDevice_00"},
+    {"abort_ReadTableFromDevice_01", "abort_ReadTableFromDevice_01"},
+    {"abort_WriteTableToDevice_00", "WriteTableToDevice_00"},
+    {"abort_WriteTableToDevice_01", "WriteTableToDevice_01"},
+    {"__DDC__init_upload", "__DDC__init_upload"},
+    {"__DDC__init_download", "__DDC__init_download"},
+};
+
+// Methods whose help is set, to the empty text.
+constexpr std::string_view kEmptyHelp[] = {
+    "post_edit_Param_VolumeUnit_00",     "post_edit_Param_VolumeUnit_01",
+    "post_edit_Param_HeightUnit_00",     "post_edit_Param_HeightUnit_01",
+    "post_edit_Param_AI_Unit_0_online",  "post_edit_Param_AI_Unit_0_offline",
+    "post_edit_Param_AI_Unit_1_online",  "post_edit_Param_AI_Unit_1_offline",
+    "post_read_isOnline",
+};
+
+std::string_view LabelOf(std::string_view name) {
+  for (const auto& m : kLabels) {
+    if (m.name == name) return m.label;
+  }
+  return "";
+}
+
+bool HasEmptyHelp(std::string_view name) {
+  for (auto n : kEmptyHelp) {
+    if (n == name) return true;
+  }
   return false;
 }
 
+// The common method-class routine: flags 0 to 10 cleared, in order.
+void ClearMethodClass(hostmodel::DDMethodClass& flags) {
+  for (int i = 0; i <= 10; ++i) flags.SetFlag(i, hostmodel::kFalse);
+}
+
+const std::array<Body, catalog::kMethodNames.size()>& BodiesByIndex() {
+  static const auto table = [] {
+    std::array<Body, catalog::kMethodNames.size()> t{};
+    for (auto family : {HookBodies(), TableBodies(), PostEditBodies(), PostWriteBodies(),
+                        ConfigurationBodies()}) {
+      for (const auto& def : family) {
+        int i = catalog::kMethods.Find(def.name);
+        if (i >= 0) t[static_cast<std::size_t>(i)] = def.body;
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+bool ComputeAttrs(int index, hostmodel::Kernel&, hostmodel::ComponentModel&,
+                  hostmodel::Ptr<hostmodel::DDMethod>& obj) {
+  const std::string_view name = catalog::kMethodNames[static_cast<std::size_t>(index)];
+  obj->SetLabel(std::string(LabelOf(name)));
+  if (HasEmptyHelp(name)) obj->SetHelp("");
+  ClearMethodClass(*obj->Class());
+  obj->Class()->SetFlag(8, hostmodel::kTrue);
+  return true;
+}
+
+// No method is ever made invalid: the validity stays what the host holds.
 bool ApplyValidity(int, hostmodel::Kernel&, hostmodel::ComponentModel&,
                    hostmodel::Ptr<hostmodel::DDMethod>&) {
-  return false;
+  return true;
 }
 
-void ExecuteBody(hostmodel::Kernel&, hostmodel::ComponentModel&, const std::string&,
-                 hostmodel::Ptr<hostmodel::DDMethod>&, hostmodel::VBool&) {}
+void ExecuteBody(hostmodel::Kernel& kernel, hostmodel::ComponentModel& model,
+                 const std::string& name, hostmodel::Ptr<hostmodel::DDMethod>& obj,
+                 hostmodel::VBool& in_abort) {
+  const int index = catalog::kMethods.Find(name);
+  if (index < 0) return;
+  Body body = BodiesByIndex()[static_cast<std::size_t>(index)];
+  if (body == nullptr) return;
+  Run run(kernel, model, name, obj, in_abort);
+  try {
+    body(run);
+  } catch (const BodyEnded&) {
+    // The abort sequence already ran.
+  }
+}
 
 }  // namespace quendal::methods

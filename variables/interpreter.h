@@ -1,0 +1,16 @@
+#pragma once
+// Fills a host variable object from its row, in the order of the row's shape.
+#include "variables/model.h"
+
+namespace quendal::variables {
+
+void Compute(const VarDef& def, int index, hostmodel::Kernel& kernel,
+             hostmodel::ComponentModel& model, hostmodel::DDVariable& obj);
+
+// The two shared clearing routines.
+void ClearClassFlags(hostmodel::Kernel& kernel, hostmodel::ComponentModel& model,
+                     hostmodel::DDVariableClass& flags);
+void ClearHandling(hostmodel::Kernel& kernel, hostmodel::ComponentModel& model,
+                   hostmodel::DDVariable& obj);
+
+}  // namespace quendal::variables
