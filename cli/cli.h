@@ -11,6 +11,10 @@
 
 #include "host/host.h"
 
+namespace device {
+class SimulatedQuendal;
+}
+
 namespace cli {
 
 // Exit statuses: 0 success, 1 a failure of the job, 2 bad usage.
@@ -39,6 +43,8 @@ struct GlobalOptions {
 struct Session {
   std::unique_ptr<host::LoadedModule> module;
   std::unique_ptr<host::Host> host;
+  // The built-in simulated device when --device is sim (null otherwise).
+  std::shared_ptr<device::SimulatedQuendal> sim;
 };
 
 Session OpenSession(const GlobalOptions& options);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/link.h"
 #include "host/module_loader.h"
 #include "host/objects.h"
 
@@ -67,6 +68,10 @@ class Host final : public hostmodel::Kernel, public hostmodel::ComponentModel {
   Ptr<Array> ComputeArray(const std::string& name);
   Ptr<Collection> ComputeCollection(const std::string& name);
 
+  // The link commands go through (none until a device is connected).
+  void SetCommandLink(std::shared_ptr<CommandLink> link) { link_ = std::move(link); }
+  CommandLink* command_link() { return link_.get(); }
+
   // Who hands out method contexts (the method runtime).
   void SetMethodContextProvider(MethodContextProvider provider) { provider_ = std::move(provider); }
 
@@ -96,6 +101,7 @@ class Host final : public hostmodel::Kernel, public hostmodel::ComponentModel {
   Ptr<RefList> commands_ = std::make_shared<RefList>();
   Ptr<RefList> relations_ = std::make_shared<RefList>();
   MethodContextProvider provider_;
+  std::shared_ptr<CommandLink> link_;
 };
 
 // Reads a command-line value: a JSON number or JSON string when it parses as

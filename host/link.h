@@ -1,0 +1,35 @@
+#pragma once
+// How the host sends a command to the device: the command link computes the
+// command's layout through the module, builds the request from current
+// values, exchanges frames with the device and stores the reply.
+#include <string>
+#include <vector>
+
+#include "hostmodel/variant.h"
+
+namespace host {
+
+// The values a command reads its request from and stores its reply into.
+// A method run passes its own view (its unsaved assignments included).
+class CommandValues {
+ public:
+  virtual ~CommandValues() = default;
+  virtual hostmodel::Variant Get(const std::string& name) = 0;
+  virtual void Store(const std::string& name, const hostmodel::Variant& value) = 0;
+};
+
+struct CommandOutcome {
+  bool ok = false;                  // false: no answer, a malformed reply, or an error response code
+  int response_code = -1;           // -1 when no reply came
+  std::string message;              // what went wrong, worded for the user
+  std::vector<std::string> stored;  // variables stored from the reply, in reply order
+  std::vector<std::string> notes;   // what the host skipped or noticed while decoding
+};
+
+class CommandLink {
+ public:
+  virtual ~CommandLink() = default;
+  virtual CommandOutcome Send(int number, CommandValues& values) = 0;
+};
+
+}  // namespace host
