@@ -20,7 +20,10 @@ struct Rule {
   variables::Predicate when = nullptr;
 };
 
-// One rule per variable.
-std::span<const Rule> AllRules();
+// Each part of the catalogue gives the rules of its variables; together they
+// hold one rule per variable.
+std::span<const Rule> DeviceParameterRules();
+std::span<const Rule> ChannelRules();
+std::span<const Rule> HartAndLocalRules();
 
 }  // namespace quendal::validity

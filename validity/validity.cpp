@@ -10,9 +10,11 @@ namespace {
 const std::array<const Rule*, catalog::kVariableNames.size()>& RulesByIndex() {
   static const auto table = [] {
     std::array<const Rule*, catalog::kVariableNames.size()> t{};
-    for (const auto& rule : AllRules()) {
-      int i = catalog::kVariables.Find(rule.name);
-      if (i >= 0) t[static_cast<std::size_t>(i)] = &rule;
+    for (auto part : {DeviceParameterRules(), ChannelRules(), HartAndLocalRules()}) {
+      for (const auto& rule : part) {
+        int i = catalog::kVariables.Find(rule.name);
+        if (i >= 0) t[static_cast<std::size_t>(i)] = &rule;
+      }
     }
     return t;
   }();

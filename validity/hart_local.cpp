@@ -1,15 +1,15 @@
-// Validity rules of all variables, in registration order.
+#include "validity/predicates.h"
 #include "validity/rules.h"
 
 namespace quendal::validity {
 namespace {
 
 constexpr Rule kRules[] = {
-    {"Param_WHG", Kind::Always},
+    {""},
 };
 
 }  // namespace
 
-std::span<const Rule> AllRules() { return kRules; }
+std::span<const Rule> HartAndLocalRules() { return kRules; }
 
 }  // namespace quendal::validity
