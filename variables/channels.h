@@ -30,7 +30,8 @@ inline constexpr Handling kWriteLock = ByRule(&rules::WriteLock);
 inline constexpr Handling kServiceLock = ByRule(&rules::ServiceLock);
 
 // Unit texts the channel values are shown with.
-inline constexpr std::array<std::string_view, 2> kInputUnit = {"Param_AI_Unit_0", "Param_AI_Unit_1"};
+inline constexpr std::array<std::string_view, 2> kInputUnit = {"Param_AI_Unit_0",
+                                                               "Param_AI_Unit_1"};
 inline constexpr std::array<std::string_view, 2> kCalcUnit = {"Param_Calc_Unit_0",
                                                               "Param_Calc_Unit_1"};
 inline constexpr std::array<std::string_view, 2> kOutputUnit = {
@@ -41,9 +42,11 @@ inline constexpr std::array<std::string_view, 2> kRelayUnit = {"Param_Relay_Unit
 // Display formats: the decimal places of a channel, or of the channel an
 // output or relay is assigned to.
 template <int N>
-inline constexpr FormatRule kInputDecimals = &rules::DecimalPlacesOf<N == 0 ? names::kAI1 : names::kAI2>;
+inline constexpr FormatRule kInputDecimals =
+    &rules::DecimalPlacesOf<N == 0 ? names::kAI1 : names::kAI2>;
 template <int N>
-inline constexpr FormatRule kCalcDecimals = &rules::DecimalPlacesOf<N == 0 ? names::kCV1 : names::kCV2>;
+inline constexpr FormatRule kCalcDecimals =
+    &rules::DecimalPlacesOf<N == 0 ? names::kCV1 : names::kCV2>;
 template <int N>
 inline constexpr FormatRule kOutputDecimals =
     &rules::SourceDecimalPlaces<N == 0 ? names::kAO1 : names::kAO2>;

@@ -11,8 +11,8 @@ constexpr VarDef kAnalogOutput[] = {
      .label = "Assignment|de|Zuordnung",
      .help = Pick<N>("Choose which channel the analog output refers to.|de|Wählen Sie aus, auf "
                      "welchen Kanal sich der Analogausgang bezieht.",
-                     "Choose which channel the analog output refers to which channel should deliver "
-                     "the value for the output.|de|Wählen Sie aus, auf welchen Kanal sich der "
+                     "Choose which channel the analog output refers to which channel should "
+                     "deliver the value for the output.|de|Wählen Sie aus, auf welchen Kanal sich der "
                      "Analogausgang bezieht Welcher Kanal liefert den Wert, der am Analogausgang "
                      "ausgegeben werden soll"),
      .classes = C({8}), .handling = kWriteLock,
@@ -56,8 +56,8 @@ constexpr VarDef kRelay[] = {
      .help = Pick<N>("Choose which channel the set point refers to / The set point is valid for "
                      "channel….|de|Wählen Sie aus, auf welchen Kanal sich der Grenzwert bezieht.",
                      "Choose which channel the set point refers to / The set point is valid for "
-                     "channel....|de|Wählen Sie aus, auf welchen Kanal sich der Grenzwert bezieht / "
-                     "Der Grenzwert gilt für Kanal...."),
+                     "channel....|de|Wählen Sie aus, auf welchen Kanal sich der Grenzwert "
+                     "bezieht / Der Grenzwert gilt für Kanal...."),
      .classes = C({8}), .handling = kWriteLock,
      .type = ByCondition(rules::kRelaySourceBound, rules::kRelaySourceGroups),
      .post_edit = kPair,
@@ -79,8 +79,8 @@ constexpr VarDef kRelay[] = {
      .type = Enum(2, kContact)},
     {.name = "FailMode",
      .label = "Failure mode|de|Fehlerverhalten",
-     .help = Pick<N>("Failure mode describes the action of a relay once an alarm situation appears. "
-                     "Please pay attention to possible interactions with operation "
+     .help = Pick<N>("Failure mode describes the action of a relay once an alarm situation "
+                     "appears. Please pay attention to possible interactions with operation "
                      "mode.|de|Fehlerverhalten des Relais gibt an, ob eine Alarmsituation ein "
                      "Anziehen oder ein Abfallen veranlasst. Wechselwirkungen mit Betriebsart sind "
                      "zu berücksichtigen.",
@@ -95,12 +95,12 @@ constexpr VarDef kRelay[] = {
      .label = "Set point|de|Grenzwert",
      .help = Pick<N>("Please enter setpoint value which has to be monitored in the preselected "
                      "engineering unit (, e.g. in °F, psi) which you have defined in the according "
-                     "channel, ... .|de|Bitte den zu überwachenden Grenzwert in der  Prozesseinheit "
-                     "(z.B. °C, bar,), die bereits für den entsprechenden Kanal definiert wurde",
+                     "channel, ... .|de|Bitte den zu überwachenden Grenzwert in der  "
+                     "Prozesseinheit (z.B. °C, bar,), die bereits für den entsprechenden Kanal definiert wurde",
                      "Please enter setpoint value which has to be monitored in the preselected "
                      "engineering unit (, e.g. in °F, psi) which you have defined in the according "
-                     "channel, ... .|de|Bitte den zu überwachenden Grenzwert in der  Prozesseinheit "
-                     "(z.B. °C, bar,), die bereits für den entsprechenden Kanal definiert wurde."),
+                     "channel, ... .|de|Bitte den zu überwachenden Grenzwert in der  "
+                     "Prozesseinheit (z.B. °C, bar,), die bereits für den entsprechenden Kanal definiert wurde."),
      .classes = C({8}), .handling = kWriteLock,
      .type = Float(kRelayDecimals<N>, L(-99999), L(99999)),
      .unit = UnitOf(kRelayUnit[N])},
