@@ -284,7 +284,7 @@ const std::vector<Condition>& Conditions() {
        {{{{kFCHW, 4}}, true},
         {{{kFCHW, 5}}, true},
         {{{kFCHW, 1}}, false},
-        // Relays fitted (HW_Options bit 2) do not count; the specification does.
+        // Relays fitted (HW_Options bit 2) do not count; the configured options do.
         {{{kHW, 4}}, false}}},
       {"FC_HW_Options is 1 or 5",
        {{{"Param_Diag_SimuAO2"}, {}}},
