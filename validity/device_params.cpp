@@ -26,9 +26,9 @@ constexpr Rule kRules[] = {
     {"Param_DCalc1_ResetMinMax", kConditional, &CalcResettable<0>},
     {"Param_DCalc2_ResetMinMax", kConditional, &CalcResettable<1>},
     {"Param_Application", kConditional, &SecondChannelFitted},
-    {"Param_Diag_SimuRelay1", kConditional, &RelaysSpecified},
-    {"Param_Diag_SimuRelay2", kConditional, &RelaysSpecified},
-    {"Param_Diag_SimuAO2", kConditional, &SecondChannelSpecified},
+    {"Param_Diag_SimuRelay1", kConditional, &RelaysConfigured},
+    {"Param_Diag_SimuRelay2", kConditional, &RelaysConfigured},
+    {"Param_Diag_SimuAO2", kConditional, &SecondChannelConfigured},
 
     {"Param_FC_HW_Options2", kAlways},
     {"Param_Diag_SimuAO1", kAlways},

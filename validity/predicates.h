@@ -254,14 +254,14 @@ bool RelayGradientFunction(Reader& r) {
 inline bool SecondChannelFitted(Reader& r) { return r.AnyBit(names::kHWOptions, 1); }
 
 // Param_FC_HW_Options is 4 or 5: the device is configured with relays.
-inline bool RelaysSpecified(Reader& r) {
+inline bool RelaysConfigured(Reader& r) {
   const bool one_channel = r.Number(names::kFCHWOptions) == 4;
   const bool two_channel = r.Number(names::kFCHWOptions) == 5;
   return one_channel || two_channel;
 }
 
 // Param_FC_HW_Options is 1 or 5: the device is configured with a second channel.
-inline bool SecondChannelSpecified(Reader& r) {
+inline bool SecondChannelConfigured(Reader& r) {
   const bool plain = r.Number(names::kFCHWOptions) == 1;
   const bool with_relay = r.Number(names::kFCHWOptions) == 5;
   return plain || with_relay;
