@@ -1,0 +1,121 @@
+// Post-edit actions of the decimal places of the analog inputs and of the
+// device specification.
+#include "methods/actions.h"
+#include "methods/post_edit.h"
+
+namespace quendal::methods {
+namespace {
+
+using namespace actions;
+
+constexpr std::string_view kSpecification = "Param_FC_HW_Options";
+constexpr std::string_view kSpecification2 = "Param_FC_HW_Options2";
+constexpr std::string_view kSpecificationCopy = "DDCsingleStorage_copy_of_Param_FC_HW_Options";
+
+// Device specification values with a second channel: "2-channel", "2-channel + relay".
+constexpr std::int32_t kTwoChannels = 1;
+constexpr std::int32_t kTwoChannelsWithRelay = 5;
+// Application values.
+constexpr std::int16_t kApplicationTwoChannels = 1;
+constexpr std::int16_t kApplicationOneChannel = 2;
+
+// After a decimal point was copied: online it goes to the device, offline it
+// is saved. The second input's action saves before its writes as well.
+void StoreDecimalPoint(Run& run, std::int32_t index, bool save_before_write) {
+  if (run.Int("loc_isOnline") == 1) {
+    if (save_before_write) run.Save();
+    run.Write(index);
+  } else {
+    run.Save();
+  }
+}
+
+// Calculated value 2 shows analog input 1's decimals unless it is off or
+// linearises analog input 2; calculated value 1 unless it is off.
+void AI1DecimalPlaces(Run& run) {
+  if (run.Int("Param_Calc_Type_1") != kLinearizeAI2 && run.Int("Param_Calc_Type_1") != 0) {
+    run.Copy("Param_AI_DecimalPoint_0", "Param_Calc_DecimalPoint_1");
+    StoreDecimalPoint(run, 12401, false);
+  }
+  if (run.Int("Param_Calc_Type_0") != 0) {
+    run.Copy("Param_AI_DecimalPoint_0", "Param_Calc_DecimalPoint_0");
+    StoreDecimalPoint(run, 12400, false);
+  }
+}
+
+// Analog input 2's decimals go to calculated value 2 unless it is off or
+// linearises calculated value 1, and to calculated value 1 unless it is off
+// or linearises analog input 1.
+void AI2DecimalPlaces(Run& run) {
+  if (run.Int("Param_Calc_Type_1") != 0 && run.Int("Param_Calc_Type_1") != kLinearizeCV1) {
+    run.Copy("Param_AI_DecimalPoint_1", "Param_Calc_DecimalPoint_1");
+    StoreDecimalPoint(run, 12401, true);
+  }
+  if (run.Int("Param_Calc_Type_0") != 0 && run.Int("Param_Calc_Type_0") != kLinearizeAI1) {
+    run.Copy("Param_AI_DecimalPoint_1", "Param_Calc_DecimalPoint_0");
+    StoreDecimalPoint(run, 12400, true);
+  }
+  run.Save();
+}
+
+// Online the specification was read from or written to the device: only the
+// copy that the download check compares with follows it.
+void SpecificationOnline(Run& run) {
+  run.Copy(kSpecification, kSpecificationCopy);
+  run.Save();
+}
+
+void Specification2Online(Run& run) {
+  run.Copy(kSpecification2, kSpecification);
+  run.Copy(kSpecification, kSpecificationCopy);
+  run.Save();
+}
+
+// Offline a dataset for another specification gets the matching defaults: a
+// one-channel device loses its second input, calculations and sources.
+void ApplySpecification(Run& run) {
+  if (run.Long(kSpecification) == kTwoChannels || run.Long(kSpecification) == kTwoChannelsWithRelay) {
+    run.Set("Param_Application", kApplicationTwoChannels);
+  } else {
+    run.Set("Param_Application", kApplicationOneChannel);
+    run.Save();
+    run.Set("Param_AI_SignalType_0", 1);
+    run.Set("Param_AI_SignalType_1", 0);
+    run.Set("Param_Calc_Type_0", 0);
+    run.Set("Param_Calc_Type_1", 0);
+    for (const auto& source : kSources) run.Set(source.name, 0);
+  }
+  run.Save();
+}
+
+void SpecificationOffline(Run& run) {
+  if (!Gate(run, Twin::kOffline)) return;
+  run.Copy(kSpecification, "Param_HW_Options");
+  run.Copy(kSpecification, kSpecification2);
+  run.Copy(kSpecification, kSpecificationCopy);
+  run.Save();
+  ApplySpecification(run);
+}
+
+void Specification2Offline(Run& run) {
+  if (!Gate(run, Twin::kOffline)) return;
+  run.Copy(kSpecification2, "Param_HW_Options");
+  run.Copy(kSpecification2, kSpecification);
+  run.Save();
+  ApplySpecification(run);
+}
+
+constexpr BodyDef kBodies[] = {
+    {"post_edit_set_AI1_decimal_places", AI1DecimalPlaces},
+    {"post_edit_set_AI2_decimal_places", AI2DecimalPlaces},
+    {"post_edit_Param_FC_HW_Options_online", SpecificationOnline},
+    {"post_edit_Param_FC_HW_Options_offline", SpecificationOffline},
+    {"post_edit_Param_FC_HW_Options2_online", Specification2Online},
+    {"post_edit_Param_FC_HW_Options2_offline", Specification2Offline},
+};
+
+}  // namespace
+
+std::span<const BodyDef> DeviceSetupBodies() { return kBodies; }
+
+}  // namespace quendal::methods
