@@ -9,6 +9,6 @@ namespace quendal::methods {
 std::span<const BodyDef> TankUnitBodies();      // tank linearisation, input and calculated-value units
 std::span<const BodyDef> SourceBodies();        // output and relay sources
 std::span<const BodyDef> MirrorBodies();        // mirror parameters
-std::span<const BodyDef> DeviceSetupBodies();   // decimal places and device specification
+std::span<const BodyDef> DeviceSetupBodies();   // decimal places and device options
 
 }  // namespace quendal::methods

@@ -1,5 +1,5 @@
 // Post-edit actions of the decimal places of the analog inputs and of the
-// device specification.
+// device options (the fitted variant).
 #include "methods/actions.h"
 #include "methods/post_edit.h"
 
@@ -8,11 +8,11 @@ namespace {
 
 using namespace actions;
 
-constexpr std::string_view kSpecification = "Param_FC_HW_Options";
-constexpr std::string_view kSpecification2 = "Param_FC_HW_Options2";
-constexpr std::string_view kSpecificationCopy = "DDCsingleStorage_copy_of_Param_FC_HW_Options";
+constexpr std::string_view kDeviceOptions = "Param_FC_HW_Options";
+constexpr std::string_view kDeviceOptions2 = "Param_FC_HW_Options2";
+constexpr std::string_view kDeviceOptionsCopy = "DDCsingleStorage_copy_of_Param_FC_HW_Options";
 
-// Device specification values with a second channel: "2-channel", "2-channel + relay".
+// Device options with a second channel: "2-channel", "2-channel + relay".
 constexpr std::int32_t kTwoChannels = 1;
 constexpr std::int32_t kTwoChannelsWithRelay = 5;
 // Application values.
@@ -58,23 +58,23 @@ void AI2DecimalPlaces(Run& run) {
   run.Save();
 }
 
-// Online the specification was read from or written to the device: only the
+// Online the device options were read from or written to the device: only the
 // copy that the download check compares with follows it.
-void SpecificationOnline(Run& run) {
-  run.Copy(kSpecification, kSpecificationCopy);
+void DeviceOptionsOnline(Run& run) {
+  run.Copy(kDeviceOptions, kDeviceOptionsCopy);
   run.Save();
 }
 
-void Specification2Online(Run& run) {
-  run.Copy(kSpecification2, kSpecification);
-  run.Copy(kSpecification, kSpecificationCopy);
+void DeviceOptions2Online(Run& run) {
+  run.Copy(kDeviceOptions2, kDeviceOptions);
+  run.Copy(kDeviceOptions, kDeviceOptionsCopy);
   run.Save();
 }
 
-// Offline a dataset for another specification gets the matching defaults: a
+// Offline a dataset for other device options gets the matching defaults: a
 // one-channel device loses its second input, calculations and sources.
-void ApplySpecification(Run& run) {
-  if (run.Long(kSpecification) == kTwoChannels || run.Long(kSpecification) == kTwoChannelsWithRelay) {
+void ApplyDeviceOptions(Run& run) {
+  if (run.Long(kDeviceOptions) == kTwoChannels || run.Long(kDeviceOptions) == kTwoChannelsWithRelay) {
     run.Set("Param_Application", kApplicationTwoChannels);
   } else {
     run.Set("Param_Application", kApplicationOneChannel);
@@ -88,30 +88,30 @@ void ApplySpecification(Run& run) {
   run.Save();
 }
 
-void SpecificationOffline(Run& run) {
+void DeviceOptionsOffline(Run& run) {
   if (!Gate(run, Twin::kOffline)) return;
-  run.Copy(kSpecification, "Param_HW_Options");
-  run.Copy(kSpecification, kSpecification2);
-  run.Copy(kSpecification, kSpecificationCopy);
+  run.Copy(kDeviceOptions, "Param_HW_Options");
+  run.Copy(kDeviceOptions, kDeviceOptions2);
+  run.Copy(kDeviceOptions, kDeviceOptionsCopy);
   run.Save();
-  ApplySpecification(run);
+  ApplyDeviceOptions(run);
 }
 
-void Specification2Offline(Run& run) {
+void DeviceOptions2Offline(Run& run) {
   if (!Gate(run, Twin::kOffline)) return;
-  run.Copy(kSpecification2, "Param_HW_Options");
-  run.Copy(kSpecification2, kSpecification);
+  run.Copy(kDeviceOptions2, "Param_HW_Options");
+  run.Copy(kDeviceOptions2, kDeviceOptions);
   run.Save();
-  ApplySpecification(run);
+  ApplyDeviceOptions(run);
 }
 
 constexpr BodyDef kBodies[] = {
     {"post_edit_set_AI1_decimal_places", AI1DecimalPlaces},
     {"post_edit_set_AI2_decimal_places", AI2DecimalPlaces},
-    {"post_edit_Param_FC_HW_Options_online", SpecificationOnline},
-    {"post_edit_Param_FC_HW_Options_offline", SpecificationOffline},
-    {"post_edit_Param_FC_HW_Options2_online", Specification2Online},
-    {"post_edit_Param_FC_HW_Options2_offline", Specification2Offline},
+    {"post_edit_Param_FC_HW_Options_online", DeviceOptionsOnline},
+    {"post_edit_Param_FC_HW_Options_offline", DeviceOptionsOffline},
+    {"post_edit_Param_FC_HW_Options2_online", DeviceOptions2Online},
+    {"post_edit_Param_FC_HW_Options2_offline", DeviceOptions2Offline},
 };
 
 }  // namespace

@@ -46,8 +46,8 @@ void DeviceResetOnline(Run& run) {
 constexpr std::int32_t kHardwareIndex = 30112;  // Param_HW_Options
 constexpr int kHardwarePolls = 101;
 
-// Polls the hardware specification until the device reports a change (or
-// gives up), then reads the whole specification back.
+// Polls the hardware options until the device reports a change (or
+// gives up), then reads all device options back.
 void RefreshHardwareOnline(Run& run) {
   if (run.Mode() != 1) return;
   const std::int16_t before = run.Int("Param_HW_Options");
