@@ -1,0 +1,87 @@
+#pragma once
+// The reference host's method runtime: hands each method run its own
+// context (values seen through the run's unsaved assignments, commands sent
+// through the host's command link, the abort flag, the abort-method list,
+// delays and error-handling settings) and records every operation a body
+// performs as one trace line.
+//
+// Trace lines read like the calls they record: the operation, its arguments
+// as JSON values, and " -> RESULT" where the body reads a result. A run
+// started inside another one (an abort method, or a post-read action that
+// the host runs after a command's reply) is indented by two more spaces.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/clock.h"
+#include "host/host.h"
+
+namespace host {
+
+class RunContext;
+
+class MethodRuntime {
+ public:
+  // Installs itself as the host's method-context provider; the destructor
+  // takes it out again.
+  explicit MethodRuntime(Host& host);
+  ~MethodRuntime();
+  MethodRuntime(const MethodRuntime&) = delete;
+  MethodRuntime& operator=(const MethodRuntime&) = delete;
+
+  // Runs a body as the host does: ExecuteMethodBody(name, InAbort = false),
+  // with the registered method as Obj. Errors raised by host calls inside
+  // the body come back as exceptions.
+  void Execute(const std::string& name);
+
+  // Runs the post-read actions of variables that a reply stored, as the host
+  // does after every command it sends (also outside any method run).
+  void RunPostReadActions(const std::vector<std::string>& stored);
+
+  // The N-th step of a top-level run that a body checks for an abort (a
+  // command, an extended built-in, a delay; counted from 1) fails without
+  // being carried out. 0: no step fails.
+  void SetFailAt(int step) { fail_at_ = step; }
+
+  // Delays and command retries wait on this clock (a virtual one unless told otherwise).
+  void SetClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
+  Clock& clock() { return *clock_; }
+
+  // Where prompts of delays and shown callback values go in interactive use
+  // (nowhere by default; the trace always has them).
+  void SetDisplay(std::function<void(const std::string&)> display) { display_ = std::move(display); }
+
+  const std::vector<std::string>& trace() const { return trace_; }
+  void ClearTrace() { trace_.clear(); }
+
+  Host& host() { return host_; }
+
+ private:
+  friend class RunContext;
+
+  Ptr<hostmodel::DDMethodContext> NewContext(const std::string& name);
+  void StartBody(const std::string& name);
+  void Line(std::size_t depth, std::string text);
+  void Show(const std::string& text);
+  // Counts a step of a top-level run; true when it is the one that must fail.
+  bool InjectedFailure(std::size_t depth);
+
+  Host& host_;
+  std::shared_ptr<Clock> clock_ = std::make_shared<VirtualClock>();
+  std::function<void(const std::string&)> display_;
+  std::vector<std::string> trace_;
+  // The runs in progress, innermost last.
+  std::vector<RunContext*> runs_;
+  // The host is starting a body itself, so its context is no abort method.
+  bool host_start_pending_ = false;
+  int fail_at_ = 0;
+  int top_level_steps_ = 0;
+};
+
+// Formats a value for a trace line or a value list: JSON, with floating
+// values in their shortest form ("-200", "0.5", "1.1").
+std::string TraceValue(const Variant& value);
+std::string TraceText(const std::string& text);
+
+}  // namespace host

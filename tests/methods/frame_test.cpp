@@ -1,0 +1,62 @@
+// The method frame: attributes, validity and body dispatch of the 119 methods.
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "catalog/registry.h"
+#include "host/method_runtime.h"
+#include "methods/run.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::vector<std::string> MethodNames() {
+  return {quendal::catalog::kMethodNames.begin(), quendal::catalog::kMethodNames.end()};
+}
+
+TEST(MethodFrame, AttributesOfAllMethods) {
+  auto h = LoadHost();
+  EXPECT_TRUE(SameJson(ReadGolden("tests/golden/methods/attributes.json"), DescribeWith(*h, {}, MethodNames())));
+}
+
+TEST(MethodFrame, ClassFlagsAreSetWhateverTheyWereAndValidityIsLeftAlone) {
+  auto h = LoadHost();
+  for (const std::string name : {"post_read_isOnline", "WriteTableToDevice_01", "no_such_method"}) {
+    SCOPED_TRACE(name);
+    auto method = std::make_shared<host::Method>();
+    for (int k = 0; k <= 10; ++k) method->klass->SetFlag(k, k == 8 ? hostmodel::kFalse : hostmodel::kTrue);
+    method->validity = hostmodel::kFalse;
+    hostmodel::Ptr<hostmodel::DDMethod> obj = method;
+    h->dd().ComputeMethodAttrs(*h, *h, name, obj);
+    EXPECT_EQ(obj, method);
+    const bool known = name != "no_such_method";
+    const std::vector<std::int32_t> untouched = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10};
+    EXPECT_EQ(method->klass->TrueIndexes(), known ? std::vector<std::int32_t>{8} : untouched);
+    EXPECT_EQ(method->label.has_value(), known);
+    EXPECT_EQ(h->dd().ComputeMethodValidity(*h, *h, name, obj), hostmodel::kFalse);
+    EXPECT_EQ(method->validity, hostmodel::kFalse);
+  }
+}
+
+TEST(MethodFrame, UnknownNameRunsNothing) {
+  auto h = LoadHost();
+  host::MethodRuntime runtime(*h);
+  runtime.Execute("post_read_isonline");  // names compare exactly
+  EXPECT_EQ(runtime.trace(), std::vector<std::string>{R"(ExecuteMethodBody("post_read_isonline", false))"});
+}
+
+TEST(MethodFrame, EveryBodyBelongsToOneCatalogueName) {
+  using namespace quendal::methods;
+  std::set<std::string_view> seen;
+  for (auto family : {HookBodies(), TableBodies(), PostEditBodies(), PostWriteBodies(), ConfigurationBodies()}) {
+    for (const auto& def : family) {
+      EXPECT_GE(quendal::catalog::kMethods.Find(def.name), 0) << def.name;
+      EXPECT_TRUE(seen.insert(def.name).second) << def.name << " has two bodies";
+      EXPECT_NE(def.body, nullptr) << def.name;
+    }
+  }
+}
+
+}  // namespace
