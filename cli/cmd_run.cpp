@@ -55,6 +55,9 @@ int Run(const GlobalOptions& options, const RunOptions& opts) {
     throw UsageError("unknown method: " + opts.method);
   }
   ApplySets(h, opts.sets);
+  if (!opts.device_sets.empty() && !session.sim) {
+    throw UsageError("--device-set needs the simulated device (--device sim)");
+  }
   if (opts.online) h.SetValue("loc_isOnline", host::Variant(std::int64_t{1}));
   const Values values_before = HostValues(h);
 
