@@ -153,7 +153,12 @@ TEST(Identity, ResourcesHoldTheStringVersionTypeLibraryAndIdentifierRecords) {
 }
 
 TEST(Identity, ExportsCreateBothClassesAndTrackLiveObjects) {
-  void* handle = ::dlopen(QUENDAL_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  // A copy of its own, so that instances other tests keep alive do not count.
+  const fs::path dir = fs::temp_directory_path() / ("quendal_unload_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path copy = dir / "DDCQMV_HF3A90401.so";
+  fs::copy_file(QUENDAL_MODULE_PATH, copy, fs::copy_options::overwrite_existing);
+  void* handle = ::dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(handle, nullptr);
   auto get = reinterpret_cast<hostmodel::DllGetClassObjectFn>(::dlsym(handle, "DllGetClassObject"));
   auto can_unload = reinterpret_cast<hostmodel::DllCanUnloadNowFn>(::dlsym(handle, "DllCanUnloadNow"));
@@ -173,6 +178,7 @@ TEST(Identity, ExportsCreateBothClassesAndTrackLiveObjects) {
   }
   EXPECT_EQ(can_unload(), hostmodel::kS_OK);
   ::dlclose(handle);
+  fs::remove_all(dir);
 }
 
 TEST(Identity, RegisterServerWritesAndUnregisterServerRemovesTheClasses) {
