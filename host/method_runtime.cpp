@@ -40,8 +40,19 @@ std::string Call(std::string_view op, const A&... args) {
   return std::string(op) + "(" + Args(args...) + ")";
 }
 
-std::string List(const std::vector<std::string>& names) {
-  return nlohmann::json(names).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+// A JSON list, its items separated by ", " as arguments are.
+template <class T>
+std::string List(const std::vector<T>& items) {
+  std::string s = "[";
+  for (const auto& item : items) {
+    if (s.size() > 1) s += ", ";
+    if constexpr (std::is_same_v<T, std::string>) {
+      s += TraceText(item);
+    } else {
+      s += std::to_string(item);
+    }
+  }
+  return s + "]";
 }
 
 }  // namespace
@@ -233,7 +244,7 @@ class RunContext final : public hostmodel::DDMethodContext,
   Variant CallBuiltin2(std::int32_t id, const Variant& argument,
                        Ptr<hostmodel::DDCharArray> array) override {
     auto chars = std::dynamic_pointer_cast<CharArray>(array);
-    const std::string codes = chars ? nlohmann::json(chars->codes).dump() : "null";
+    const std::string codes = chars ? List(chars->codes) : "null";
     Line("CallBuiltin2(" + std::to_string(id) + ", " + TraceValue(argument) + ", " + codes + ")");
     aborted_ = rt_.InjectedFailure(depth_);
     if (aborted_) return {};

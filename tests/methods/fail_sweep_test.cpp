@@ -65,7 +65,7 @@ void CheckAbortSequence(const Lines& trace, int fail_at) {
   ASSERT_LT(at, trace.size()) << "step " << fail_at << " never came";
   Lines expected_tail = {"IsAborted() -> -1"};
   std::string list = "[";
-  for (const auto& name : registered) list += (list.size() > 1 ? "," : "") + Quoted(name);
+  for (const auto& name : registered) list += (list.size() > 1 ? ", " : "") + Quoted(name);
   list += "]";
   expected_tail.push_back("AbortMethods() -> " + list);
   std::size_t k = at + 1;

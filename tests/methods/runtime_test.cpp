@@ -175,7 +175,7 @@ TEST_F(RuntimeTest, DelaysWaitOnTheClockAndShowTheirPromptWithTheLocals) {
   EXPECT_EQ(shown, (Lines{"Step 3 of 7", "Step 4 of 7", "ProgressCallback_00 = 12"}));
   EXPECT_EQ(runtime.trace(), (Lines{
       R"(GetMethodContext("probe"))",
-      R"(SetLocalValues(["i","j"]))",
+      R"(SetLocalValues(["i", "j"]))",
       R"(Delay(2, "Step %{i} of %{j}", 0))",
       R"(Delay(2, "Step %{i} of %{j}", 0))",
       R"(AssignCallback("ProgressCallback_00", 12))",
@@ -191,7 +191,7 @@ TEST_F(RuntimeTest, Builtin3001SetsTheStringUpToTheFirstZero) {
   EXPECT_EQ(ctx->IsAborted(), 0);
   ctx->SaveValues();
   EXPECT_EQ(h->GetValue("tag").AsText(), "AB");
-  EXPECT_EQ(runtime.trace()[1], R"(CallBuiltin2(3001, "tag", [65,66,0,67,0]))");
+  EXPECT_EQ(runtime.trace()[1], R"(CallBuiltin2(3001, "tag", [65, 66, 0, 67, 0]))");
 }
 
 TEST_F(RuntimeTest, AbortMethodsKeepTheirOrderAndTracesShowValuesAsJson) {
@@ -213,7 +213,7 @@ TEST_F(RuntimeTest, AbortMethodsKeepTheirOrderAndTracesShowValuesAsJson) {
       R"(GetMethodContext("probe"))",
       R"(AddAbortMethod("abort_WriteTableToDevice_01"))",
       R"(AddAbortMethod("abort_ReadTableFromDevice_00"))",
-      R"(AbortMethods() -> ["abort_WriteTableToDevice_01","abort_ReadTableFromDevice_00"])",
+      R"(AbortMethods() -> ["abort_WriteTableToDevice_01", "abort_ReadTableFromDevice_00"])",
       R"(AssignFloat("Param_AI_LowerBar_0", -200))",
       R"(AssignFloat("Param_AI_UpperBar_0", 1.1))",
       R"(AssignDouble("Param_HeightUnitScale_01", 0.001))",
