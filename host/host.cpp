@@ -150,9 +150,11 @@ Ptr<hostmodel::DDItem> Host::GetArrayElement(Ptr<hostmodel::DDArray> array, cons
   auto own = std::dynamic_pointer_cast<Array>(array);
   if (!own) throw HostError("GetArrayElement: not an array of this host");
   if (!own->attributes_computed) {
-    own->attributes_computed = true;
+    // Marked only once the module has filled it: a failed computation is
+    // tried again by the next lookup instead of leaving a partial list.
     Ptr<hostmodel::DDArray> obj = own;
     module_.data_model().ComputeArrayAttrs(*this, *this, own->name(), obj);
+    own->attributes_computed = true;
   }
   auto list = std::dynamic_pointer_cast<ArrayElementList>(own->elements);
   if (!list) return nullptr;

@@ -1,21 +1,20 @@
 // HART universal variables, HART code tables and the module-local variables.
+#include <vector>
+
 #include "variables/catalog.h"
+#include "variables/hart_parts.h"
 
 namespace quendal::variables {
-namespace {
 
-constexpr VarDef kRows[] = {
-    {.name = "response_code",
-     .shape = Shape::HartUniversal,
-     .help = "Command Specific Response Code- Data that is returned in the Field Device response, "
-             "that indicates the relative success of the Command sent in the Host request. This "
-             "information may relate to the Data of the Host request or to the command itself.",
-     .classes = C({10, 12}),
-     .type = Enum(1, std::span<const EnumEntry>{})},
-};
-
-}  // namespace
-
-std::span<const VarDef> HartAndLocalRows() { return kRows; }
+std::span<const VarDef> HartAndLocalRows() {
+  static const std::vector<VarDef> rows = [] {
+    std::vector<VarDef> all;
+    for (auto part : {HartUniversalRows(), CodeTableRows(), LocalRows(), TableToolRows()}) {
+      all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+  }();
+  return rows;
+}
 
 }  // namespace quendal::variables
