@@ -58,10 +58,8 @@ struct ArrayDef {
 };
 
 constexpr ArrayDef kArrays[] = {
-    {"variable_array_val", &ParameterIndexMap},
-    {"XValue_00_00", &TablePoints<'X', 0>},
-    {"YValue_00_00", &TablePoints<'Y', 0>},
-    {"XValue_01_00", &TablePoints<'X', 1>},
+    {"variable_array_val", &ParameterIndexMap}, {"XValue_00_00", &TablePoints<'X', 0>},
+    {"YValue_00_00", &TablePoints<'Y', 0>},     {"XValue_01_00", &TablePoints<'X', 1>},
     {"YValue_01_00", &TablePoints<'Y', 1>},
 };
 

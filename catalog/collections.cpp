@@ -33,14 +33,15 @@ constexpr Member kArray01[] = {{"DDLin_XValArr_00", "XValue_01_00", ItemKind::Ar
 constexpr Member kMethods[] = {{"DDLin_00", "LinearisationMethods_00", ItemKind::Collection},
                                {"DDLin_01", "LinearisationMethods_01", ItemKind::Collection}};
 constexpr Member kMethods00[] = {{"DDLin_00", "LinearisationMethods_00_00", ItemKind::Collection}};
-constexpr Member kMethods00_00[] = {{"DDLin_WriteTable", "WriteTableToDevice_00", ItemKind::Method},
-                                    {"DDLin_ReadTable", "ReadTableFromDevice_00", ItemKind::Method}};
+constexpr Member kMethods00_00[] = {
+    {"DDLin_WriteTable", "WriteTableToDevice_00", ItemKind::Method},
+    {"DDLin_ReadTable", "ReadTableFromDevice_00", ItemKind::Method}};
 constexpr Member kMethods01[] = {{"DDLin_00", "LinearisationMethods_01_00", ItemKind::Collection}};
-constexpr Member kMethods01_00[] = {{"DDLin_WriteTable", "WriteTableToDevice_01", ItemKind::Method},
-                                    {"DDLin_ReadTable", "ReadTableFromDevice_01", ItemKind::Method}};
-constexpr Member kVariables[] = {
-    {"DDLin_00", "LinearisationVariables_00", ItemKind::Collection},
-    {"DDLin_01", "LinearisationVariables_01", ItemKind::Collection}};
+constexpr Member kMethods01_00[] = {
+    {"DDLin_WriteTable", "WriteTableToDevice_01", ItemKind::Method},
+    {"DDLin_ReadTable", "ReadTableFromDevice_01", ItemKind::Method}};
+constexpr Member kVariables[] = {{"DDLin_00", "LinearisationVariables_00", ItemKind::Collection},
+                                 {"DDLin_01", "LinearisationVariables_01", ItemKind::Collection}};
 constexpr Member kVariables00[] = {
     {"DDLin_00", "LinearisationVariables_00_00", ItemKind::Collection}};
 constexpr Member kVariables01[] = {
@@ -139,7 +140,8 @@ constexpr bool InRegistrationOrder() {
 }
 static_assert(InRegistrationOrder());
 
-void Fill(const CollectionDef& def, hostmodel::ComponentModel& model, hostmodel::DDCollection& obj) {
+void Fill(const CollectionDef& def, hostmodel::ComponentModel& model,
+          hostmodel::DDCollection& obj) {
   auto& factory = model.Factory();
   if (!def.label.empty()) obj.SetLabel(std::string(def.label));
   obj.SetMembers(factory.NewCollectionMemberList());

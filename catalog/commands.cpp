@@ -21,7 +21,7 @@ struct Field {
   enum class Kind : std::uint8_t { Variable, Constant, Element } kind;
   std::string_view variable = {};
   std::int32_t mask = 0;
-  bool index_field = false;     // the request's parameter index: INFO and INDEX set
+  bool index_field = false;  // the request's parameter index: INFO and INDEX set
   std::int16_t constant = 0;
   std::string_view error = {};  // reported when the element resolves to nothing
 };
@@ -32,9 +32,13 @@ constexpr Field Var(std::string_view name, std::int32_t mask = 0) {
 constexpr Field IndexField() {
   return {.kind = Field::Kind::Variable, .variable = "variable_array_index", .index_field = true};
 }
-constexpr Field Constant(std::int16_t value) { return {.kind = Field::Kind::Constant, .constant = value}; }
+constexpr Field Constant(std::int16_t value) {
+  return {.kind = Field::Kind::Constant, .constant = value};
+}
 // variable_array_val[variable_array_index]
-constexpr Field Element(std::string_view error) { return {.kind = Field::Kind::Element, .error = error}; }
+constexpr Field Element(std::string_view error) {
+  return {.kind = Field::Kind::Element, .error = error};
+}
 
 struct ResponseCode {
   std::int32_t value;
@@ -56,22 +60,28 @@ struct CommandDef {
 
 // Hardware revision (bits 7..3) and physical signaling code (bits 2..0) share a byte.
 constexpr Field kUniqueIdentifierReply[] = {
-    Var("response_code"),        Var("device_status"),        Constant(254),
-    Var("manufacturer_id"),      Var("device_type"),          Var("request_preambles"),
-    Var("universal_revision"),   Var("transmitter_revision"), Var("software_revision"),
-    Var("hardware_revision", 0xF8), Var("physical_signaling_code", 0x07), Var("device_flags"),
+    Var("response_code"),
+    Var("device_status"),
+    Constant(254),
+    Var("manufacturer_id"),
+    Var("device_type"),
+    Var("request_preambles"),
+    Var("universal_revision"),
+    Var("transmitter_revision"),
+    Var("software_revision"),
+    Var("hardware_revision", 0xF8),
+    Var("physical_signaling_code", 0x07),
+    Var("device_flags"),
     Var("device_id"),
 };
 constexpr Field kTagDescriptorDateReply[] = {
     Var("response_code"), Var("device_status"), Var("tag"), Var("descriptor"), Var("date"),
 };
 constexpr ResponseCode kIdentityCodes[] = {
-    {0,
-     0,
+    {0, 0,
      "No specific error|fr|Pas d'erreur spécifique|de|Kein spez.Fehler|kt|tokuteino era-ha "
      "arimasenn"},
-    {6,
-     6,
+    {6, 6,
      "Field device specific error|fr|Erreur spécifique "
      "instrument|de|Feldgeräte-spez.Fehler|kt|fwi-rudodebaisu era-"},
     {16, 4, "Access restricted|fr|Accès limité|de|Zugriff eingeschr|kt|siyouseigennsareteimasu"},
@@ -81,47 +91,43 @@ constexpr ResponseCode kIdentityCodes[] = {
 
 constexpr Field kIndexRequest[] = {IndexField()};
 constexpr Field kReadIndexReply[] = {
-    Var("response_code"), Var("device_status"), Var("variable_array_index"),
-    Element(
-        "F3/A9/../Quendix/0401/Quendix_0401.ddl: 150, 31: reference evaluates to Nothing"),
+    Var("response_code"),
+    Var("device_status"),
+    Var("variable_array_index"),
+    Element("F3/A9/../Quendix/0401/Quendix_0401.ddl: 150, 31: reference evaluates to Nothing"),
 };
 constexpr ResponseCode kReadIndexCodes[] = {
-    {0,
-     0,
+    {0, 0,
      "No specific error|fr|Pas d'erreur spécifique|de|Kein spez.Fehler|kt|tokuteino era-ha "
      "arimasenn"},
     {2, 3, "Invalid selection|fr|Mauvaise sélection|de|Ungültige Wahl|kt|mukouna senntakudesu"},
-    {5,
-     6,
+    {5, 6,
      "Too few data bytes received|fr|Trop peu d'octets reçus|de|Zu wenig Datenbytes "
      "empfang|kt|tadasiku tuusinnsaremasenndesita"},
 };
 
 constexpr Field kWriteIndexRequest[] = {
     IndexField(),
-    Element(
-        "F3/A9/../Quendix/0401/Quendix_0401.ddl: 174, 31: reference evaluates to Nothing"),
+    Element("F3/A9/../Quendix/0401/Quendix_0401.ddl: 174, 31: reference evaluates to Nothing"),
 };
 constexpr Field kWriteIndexReply[] = {
-    Var("response_code"), Var("device_status"), Var("variable_array_index"),
-    Element(
-        "F3/A9/../Quendix/0401/Quendix_0401.ddl: 181, 31: reference evaluates to Nothing"),
+    Var("response_code"),
+    Var("device_status"),
+    Var("variable_array_index"),
+    Element("F3/A9/../Quendix/0401/Quendix_0401.ddl: 181, 31: reference evaluates to Nothing"),
 };
 constexpr ResponseCode kWriteIndexCodes[] = {
-    {0,
-     0,
+    {0, 0,
      "No specific error|fr|Pas d'erreur spécifique|de|Kein spez.Fehler|kt|tokuteino era-ha "
      "arimasenn"},
     {2, 3, "Invalid selection|fr|Mauvaise sélection|de|Ungültige Wahl|kt|mukouna senntakudesu"},
     {3, 3, "Value was too high|fr|Val trop haute|de|Wert war zu hoch|kt|suutiga takasugimasu"},
     {4, 3, "Value was too low|fr|Val trop basse|de|Wert w.z.niedrig|kt|suutiga hikusugimasu"},
-    {5,
-     6,
+    {5, 6,
      "Too few data bytes received|fr|Trop peu d'octets reçus|de|Zu wenig Datenbytes "
      "empfang|kt|tadasiku tuusinnsaremasenndesita"},
     {6, 3, "Tansmitter spec command error"},
-    {7,
-     4,
+    {7, 4,
      "In write protect mode|fr|En mode protection d'écriture|de|Schreibschutz "
      "aktiv|kt|kakikomikinnsi mo-do"},
     {8, 2, "Set to nearest possible value"},

@@ -11,27 +11,31 @@ namespace {
 
 constexpr EnumEntry kAbortReasons[] = {
     {0, "Continue"},
-    {1, "Download aborted, selected value in parameter \"Device specification\" does not fit "
-        "to the connected device|de|Das Schreiben an das Gerät wurde abgebrochen, die "
-        "Einstellung im Parameter \"Geräteausprägung\" passt nicht zum angeschlossenen Gerät."},
+    {1,
+     "Download aborted, selected value in parameter \"Device specification\" does not fit "
+     "to the connected device|de|Das Schreiben an das Gerät wurde abgebrochen, die "
+     "Einstellung im Parameter \"Geräteausprägung\" passt nicht zum angeschlossenen Gerät."},
     {2, "Download aborted, device is locked."},
-    {3, "Download aborted, device has activated the WHG- overfill protection.|de|Das Schreiben "
-        "an das Gerät wurde abgebrochen, im Gerät ist die Überfüllsicherung (WHG- Mode) "
-        "aktiviert."},
-    {4, "Download aborted, device has wrong identification data|de|Das Schreiben an das Gerät "
-        "wurde abgebrochen. Es ist nicht das richtige Gerät angeschlossen."},
-    {5, "Upload aborted, device has wrong identification data|de|Das Lesen vom Gerät wurde "
-        "abgebrochen. Es ist nicht das richtige Gerät angeschlossen."},
+    {3,
+     "Download aborted, device has activated the WHG- overfill protection.|de|Das Schreiben "
+     "an das Gerät wurde abgebrochen, im Gerät ist die Überfüllsicherung (WHG- Mode) "
+     "aktiviert."},
+    {4,
+     "Download aborted, device has wrong identification data|de|Das Schreiben an das Gerät "
+     "wurde abgebrochen. Es ist nicht das richtige Gerät angeschlossen."},
+    {5,
+     "Upload aborted, device has wrong identification data|de|Das Lesen vom Gerät wurde "
+     "abgebrochen. Es ist nicht das richtige Gerät angeschlossen."},
 };
 constexpr EnumEntry kDynamicRefresh[] = {
-    {0, "No Refresh|de|keine Aktualisierung"},  {5, "after 5 sec|de|nach 5 Sek."},
-    {10, "after 10 sec|de|nach 10 Sek."}, {20, "after 20 sec|de|nach 20 Sek."},
-    {30, "after 30 sec|de|nach 30 Sek."}, {60, "after 60 sec|de|nach 60 Sek."},
+    {0, "No Refresh|de|keine Aktualisierung"}, {5, "after 5 sec|de|nach 5 Sek."},
+    {10, "after 10 sec|de|nach 10 Sek."},      {20, "after 20 sec|de|nach 20 Sek."},
+    {30, "after 30 sec|de|nach 30 Sek."},      {60, "after 60 sec|de|nach 60 Sek."},
 };
 constexpr EnumEntry kStaticRefresh[] = {
-    {0, "No Refresh|de|keine Aktualisierung"},    {120, "after 2 min|de|nach 2 Min."},
-    {300, "after 5 min|de|nach 5 Min."},  {600, "after 10 min|de|nach 10 Min."},
-    {1200, "after 20 min|de|nach 20 Min."}, {1800, "after 30 min|de|nach 30 Min."},
+    {0, "No Refresh|de|keine Aktualisierung"}, {120, "after 2 min|de|nach 2 Min."},
+    {300, "after 5 min|de|nach 5 Min."},       {600, "after 10 min|de|nach 10 Min."},
+    {1200, "after 20 min|de|nach 20 Min."},    {1800, "after 30 min|de|nach 30 Min."},
     {3600, "after 60 min|de|nach 60 Min."},
 };
 // "Refresh" comes before "no refresh".
@@ -62,56 +66,70 @@ constexpr EnumEntry kVolumeUnits[] = {
     {4, "Feet^3|de|Feet^3 (Fuß^3)"},
     {5, "US Gallon|de|US Gallonen"},
 };
-constexpr EnumEntry kUserUnit[] = {{0, "|en|User unit|de|Benutzereinheit|fr|Unité utilisateur|it|LIMITI UTENTE"}};
+constexpr EnumEntry kUserUnit[] = {
+    {0, "|en|User unit|de|Benutzereinheit|fr|Unité utilisateur|it|LIMITI UTENTE"}};
 constexpr EnumEntry kLevelType[] = {{2, "|en|Height Linearized|de|Höhe mit Kennlinie"}};
-constexpr EnumEntry kMeasurandCombined[] = {{0, "|en|Height and Volume|de|Höhe und Volumen|fr|Niveau et Volume|it|Altezza e volume"}};
-constexpr EnumEntry kMeasurandLinearized[] = {{0, "|en|Pressure and Volume|de|Druck und Volumen|fr|Pression et Volume|it|Pressione e volume"}};
+constexpr EnumEntry kMeasurandCombined[] = {
+    {0, "|en|Height and Volume|de|Höhe und Volumen|fr|Niveau et Volume|it|Altezza e volume"}};
+constexpr EnumEntry kMeasurandLinearized[] = {
+    {0,
+     "|en|Pressure and Volume|de|Druck und Volumen|fr|Pression et Volume|it|Pressione e volume"}};
 constexpr EnumEntry kTankShapes[] = {
-    {5, "HydrostaticCircularModules"}, {6, "HydrostaticCylinder"},
-    {7, "HydrostaticCylinder90"}, {8, "HydrostaticRectangularModules"},
-    {9, "HydrostaticSphere"},
+    {5, "HydrostaticCircularModules"},    {6, "HydrostaticCylinder"}, {7, "HydrostaticCylinder90"},
+    {8, "HydrostaticRectangularModules"}, {9, "HydrostaticSphere"},
 };
-constexpr EnumEntry kTableDisplayTypes[] = {
-    {0, "Undefined"}, {1, "Standard"}, {2, "DipTable"}};
+constexpr EnumEntry kTableDisplayTypes[] = {{0, "Undefined"}, {1, "Standard"}, {2, "DipTable"}};
 constexpr EnumEntry kTableKeys[] = {
-    {0, "LinTable"}, {1, "|en|linearisation table|de|Linearisierungs Tabelle|fr|Table de "
-        "Linéar.|it|Lineariz.tabella"}, {2, "not monoton"}};
+    {0, "LinTable"},
+    {1,
+     "|en|linearisation table|de|Linearisierungs Tabelle|fr|Table de "
+     "Linéar.|it|Lineariz.tabella"},
+    {2, "not monoton"}};
 // The instance keys of the two tables differ only in entry 1.
 template <int Table>
 constexpr EnumEntry kInstanceKeys[] = {
-    {0, "HA_F3_A9_0401"},
-    {1, Table == 0 ? "LE:1" : "LE:2"},
-    {2, "Quendal|de|Quendal"},
-    {3, ""},
-    {4, "01.01"},
-    {5, "|en|Tables|de|Tabellen"},
+    {0, "HA_F3_A9_0401"}, {1, Table == 0 ? "LE:1" : "LE:2"}, {2, "Quendal|de|Quendal"}, {3, ""},
+    {4, "01.01"},         {5, "|en|Tables|de|Tabellen"},
 };
 constexpr EnumEntry kTransferStates[] = {
-    {0, "IDLE"},   {1, "UPLOAD_STARTED"},
-    {2, "UPLOAD_ENDED"},   {3, "UPLOAD_CANCELED"},
-    {4, "DOWNLOAD_STARTED"},   {5, "DOWNLOAD_ENDED"},
-    {6, "DOWNLOAD_CANCELED"},   {7, "ENTRY_READ_TABLE"},
-    {8, "EXIT_READ_TABLE"},  {9, "ENTRY_WRITE_TABLE"},
-    {10, "EXIT_WRITE_TABLE"}, {11, "ENTRY_PRE_UPLOAD"},
-    {12, "EXIT_PRE_UPLOAD"}, {13, "ENTRY_POST_UPLOAD"},
-    {14, "EXIT_POST_UPLOAD"}, {15, "ENTRY_PRE_DOWNLOAD"},
-    {16, "EXIT_PRE_DOWNLOAD"}, {17, "ENTRY_POST_DOWNLOAD"},
-    {18, "EXIT_POST_DOWNLOAD"}, {19, "PRE_ACTIVATE"},
-    {20, "POST_ACTIVATE"}, {21, "INVALID"},
+    {0, "IDLE"},
+    {1, "UPLOAD_STARTED"},
+    {2, "UPLOAD_ENDED"},
+    {3, "UPLOAD_CANCELED"},
+    {4, "DOWNLOAD_STARTED"},
+    {5, "DOWNLOAD_ENDED"},
+    {6, "DOWNLOAD_CANCELED"},
+    {7, "ENTRY_READ_TABLE"},
+    {8, "EXIT_READ_TABLE"},
+    {9, "ENTRY_WRITE_TABLE"},
+    {10, "EXIT_WRITE_TABLE"},
+    {11, "ENTRY_PRE_UPLOAD"},
+    {12, "EXIT_PRE_UPLOAD"},
+    {13, "ENTRY_POST_UPLOAD"},
+    {14, "EXIT_POST_UPLOAD"},
+    {15, "ENTRY_PRE_DOWNLOAD"},
+    {16, "EXIT_PRE_DOWNLOAD"},
+    {17, "ENTRY_POST_DOWNLOAD"},
+    {18, "EXIT_POST_DOWNLOAD"},
+    {19, "PRE_ACTIVATE"},
+    {20, "POST_ACTIVATE"},
+    {21, "INVALID"},
 };
 
 constexpr Type Float(std::string_view format, Limit min = kNoLimit, Limit max = kNoLimit,
                      bool min_before_max = false) {
-  return {.code = kFloat, .display = format, .edit = format, .min = min, .max = max,
+  return {.code = kFloat,
+          .display = format,
+          .edit = format,
+          .min = min,
+          .max = max,
           .min_before_max = min_before_max};
 }
 // Custom unit factors of mass and pressure: the minimum goes first.
 constexpr Type UnitFactor() { return Float(".6f", LDouble(1e-06), L(1000000), true); }
 // Points of the table tool.
 constexpr Type TablePoint() { return Float("5.3f", L(-1000000), L(1000000)); }
-constexpr Type ScaleOfTableOne() {
-  return {.code = kDouble, .display = ".12g", .edit = "%G"};
-}
+constexpr Type ScaleOfTableOne() { return {.code = kDouble, .display = ".12g", .edit = "%G"}; }
 
 constexpr std::uint16_t kLocal = C({12});
 // Four of the tool variables carry flag 2 instead.
@@ -130,25 +148,25 @@ constexpr VarDef kRows[] = {
     {.name = "__DDC__DynAvailTime",
      .label = "Dynamic Parameter Refresh|de|Aktualisierung dynamischer Parameter",
      .help = "timer interval for refresh of dynamic parameters|de|Zeitintervall für die "
-         "Aktualisierung dynamischer Parameter",
+             "Aktualisierung dynamischer Parameter",
      .classes = kLocal,
      .type = Enum(2, kDynamicRefresh)},
     {.name = "__DDC__StaticAvailTime",
      .label = "Static Parameter Refresh|de|Aktualisierung statischer Parameter",
      .help = "timer interval for refresh of static parameters|de|Zeitintervall für die "
-         "Aktualisierung statischer Parameter",
+             "Aktualisierung statischer Parameter",
      .classes = kLocal,
      .type = Enum(2, kStaticRefresh)},
     {.name = "__DDC__RefreshOnConnect",
      .label = "Refresh on Connect|de|Aktualisierung beim Verbindungsaufbau",
      .help = "Sets the behavior for the connect.\nIf refresh is switched off, data that was loaded "
-         "from the device in a previous session is not loaded from the device again. Update of "
-         "the data is then dependend only from the refresh intervalls.\nIf refresh is switched "
-         "on, all data will be loaded from the device.|de|Legt das Verhalten während eines "
-         "Verbindungsaufbaus fest.\nWird die Aktualisierung ausgeschaltet, werden die zuletzt "
-         "gelesenen Daten weiter verwendet. Die Aktualiserung der Daten ist dann abhängig von "
-         "der Einstellung der Aktualisierungsintervalle.\nWird die Aktualisierung "
-         "eingeschaltet, werden alle benötigten Daten direkt vom Gerät neu geladen.",
+             "from the device in a previous session is not loaded from the device again. Update of "
+             "the data is then dependend only from the refresh intervalls.\nIf refresh is switched "
+             "on, all data will be loaded from the device.|de|Legt das Verhalten während eines "
+             "Verbindungsaufbaus fest.\nWird die Aktualisierung ausgeschaltet, werden die zuletzt "
+             "gelesenen Daten weiter verwendet. Die Aktualiserung der Daten ist dann abhängig von "
+             "der Einstellung der Aktualisierungsintervalle.\nWird die Aktualisierung "
+             "eingeschaltet, werden alle benötigten Daten direkt vom Gerät neu geladen.",
      .classes = kLocal,
      .type = Enum(1, kRefreshOnConnect)},
     {.name = "DDCsingleStorage_pre_uploadHasRun",
@@ -163,10 +181,7 @@ constexpr VarDef kRows[] = {
      .classes = kLocal,
      .handling = kReadWrite,
      .type = Unsigned(4)},
-    {.name = "variable_array_index",
-     .label = "",
-     .classes = kLocal,
-     .type = Signed(2, L(384))},
+    {.name = "variable_array_index", .label = "", .classes = kLocal, .type = Signed(2, L(384))},
     {.name = "loc_isOnline", .label = "is Online", .classes = kLocal, .type = Unsigned(1)},
     // All three temperature texts carry the same label.
     {.name = "loc_Celsuis_string",
@@ -221,12 +236,12 @@ constexpr VarDef kToolRows[] = {
     {.name = "Param_HeightUnit_00",
      .label = "Length unit of tank linearization|de|Längeneinheit der Tanklinearisierung",
      .help = "Length unit for correct calculation of linearization points considering the adjusted "
-         "volume and height unit. This parameter only has affect on the calculation of "
-         "linearization points using the tool tank linearization and will not be transfered to "
-         "the device.|de|Längeneinheit zur korrekten Berechnung der Stützstellen unter "
-         "Berücksichtigung der eingestellten Längen- und Volumeneinheit. Dieser Parameter hat "
-         "nur Auswirkungen auf die Berechnung der Stützstellen durch das Modul "
-         "Tanklinearisierung und wird nicht ans Gerät übertragen.",
+             "volume and height unit. This parameter only has affect on the calculation of "
+             "linearization points using the tool tank linearization and will not be transfered to "
+             "the device.|de|Längeneinheit zur korrekten Berechnung der Stützstellen unter "
+             "Berücksichtigung der eingestellten Längen- und Volumeneinheit. Dieser Parameter hat "
+             "nur Auswirkungen auf die Berechnung der Stützstellen durch das Modul "
+             "Tanklinearisierung und wird nicht ans Gerät übertragen.",
      .classes = kLocal,
      .handling = kReadWrite,
      .type = Enum(1, kLengthUnits),
@@ -234,12 +249,12 @@ constexpr VarDef kToolRows[] = {
     {.name = "Param_HeightUnit_01",
      .label = "Length unit of tank linearization|de|Längeneinheit der Tanklinearisierung",
      .help = "Length unit for correct calculation of linearization points considering the adjusted "
-         "volume and height unit. This parameter only has affect on the calculation of "
-         "linearization points using the tool tank linearization and will not be transfered to "
-         "the device.|de|Längeneinheit zur korrekten Berechnung der Stützstellen unter "
-         "Berücksichtigung der eingestellten Längen- und Volumeneinheit. Dieser Parameter hat "
-         "nur Auswirkungen auf die Berechnung der Stützstellen durch das Modul "
-         "Tanklinearisierung und wird nicht ans Gerät übertragen.",
+             "volume and height unit. This parameter only has affect on the calculation of "
+             "linearization points using the tool tank linearization and will not be transfered to "
+             "the device.|de|Längeneinheit zur korrekten Berechnung der Stützstellen unter "
+             "Berücksichtigung der eingestellten Längen- und Volumeneinheit. Dieser Parameter hat "
+             "nur Auswirkungen auf die Berechnung der Stützstellen durch das Modul "
+             "Tanklinearisierung und wird nicht ans Gerät übertragen.",
      .classes = kLocal,
      .handling = kReadWrite,
      .type = Enum(1, kLengthUnits),
@@ -247,12 +262,12 @@ constexpr VarDef kToolRows[] = {
     {.name = "Param_VolumeUnit_00",
      .label = "Volume unit of tank linearization|de|Volumeneinheit der Tanklinearisierung",
      .help = "Volume unit for correct calculation of linearization points considering the adjusted "
-         "volume and height unit. This parameter only has affect on the calculation of "
-         "linearization points using the tool tank linearization and will not be transfered to "
-         "the device.|de|Volumeneinheit zur korrekten Berechnung der Stützstellen unter "
-         "berücksichtigung der eingestellten Längen- und Volumeneinheit. Dieser Parameter hat "
-         "nur Auswirkungen auf die Berechnung der Stützstellen durch das Modul "
-         "Tanklinearisierung und wird nicht ans Gerät übertragen.",
+             "volume and height unit. This parameter only has affect on the calculation of "
+             "linearization points using the tool tank linearization and will not be transfered to "
+             "the device.|de|Volumeneinheit zur korrekten Berechnung der Stützstellen unter "
+             "berücksichtigung der eingestellten Längen- und Volumeneinheit. Dieser Parameter hat "
+             "nur Auswirkungen auf die Berechnung der Stützstellen durch das Modul "
+             "Tanklinearisierung und wird nicht ans Gerät übertragen.",
      .classes = kLocal,
      .handling = kReadWrite,
      .type = Enum(1, kVolumeUnits),
@@ -260,12 +275,12 @@ constexpr VarDef kToolRows[] = {
     {.name = "Param_VolumeUnit_01",
      .label = "Volume unit of tank linearization|de|Volumeneinheit der Tanklinearisierung",
      .help = "Volume unit for correct calculation of linearization points considering the adjusted "
-         "volume and height unit. This parameter only has affect on the calculation of "
-         "linearization points using the tool tank linearization and will not be transfered to "
-         "the device.|de|Volumeneinheit zur korrekten Berechnung der Stützstellen unter "
-         "berücksichtigung der eingestellten Längen- und Volumeneinheit. Dieser Parameter hat "
-         "nur Auswirkungen auf die Berechnung der Stützstellen durch das Modul "
-         "Tanklinearisierung und wird nicht ans Gerät übertragen.",
+             "volume and height unit. This parameter only has affect on the calculation of "
+             "linearization points using the tool tank linearization and will not be transfered to "
+             "the device.|de|Volumeneinheit zur korrekten Berechnung der Stützstellen unter "
+             "berücksichtigung der eingestellten Längen- und Volumeneinheit. Dieser Parameter hat "
+             "nur Auswirkungen auf die Berechnung der Stützstellen durch das Modul "
+             "Tanklinearisierung und wird nicht ans Gerät übertragen.",
      .classes = kLocal,
      .handling = kReadWrite,
      .type = Enum(1, kVolumeUnits),
@@ -286,22 +301,70 @@ constexpr VarDef kToolRows[] = {
      .label = "|en|CUST.UNIT FACT.V|de|FAKT.BEN.EINH. V|fr|FACT.UNITÉ VOL|it|FATT.UNITÀ LIB.V",
      .classes = kLocal,
      .type = Float(".6f")},
-    {.name = "MassUnitScale", .label = "|en|CUST.UNIT FACT.M|de|FAKT.BEN.EINH. M|fr|FACT.UNITÉ MAS|it|FATT.UNITÀ LIB.M", .classes = kToolFlag, .type = UnitFactor()},
-    {.name = "Pressure1UnitScale", .label = "|en|CUST.UNIT FACT.P|de|FAKT.BEN.EINH. P|fr|FACT. UNITÉ UT.P|it|FATT.UNITÀ LIB.P", .classes = kLocal, .type = UnitFactor()},
-    {.name = "HeightUnit", .label = "|en|HEIGHT UNIT|de|EINHEIT HÖHE|fr|UNITÉ HAUTEUR|it|UNITA' ALTEZZA", .classes = kLocal, .type = Enum(1, kUserUnit)},
-    {.name = "VolumeUnit", .label = "|en|UNIT VOLUME|de|EINHEIT VOLUMEN|fr|UNITÉ VOLUME|it|UNITÀ VOLUMI", .classes = kLocal, .type = Enum(1, kUserUnit)},
-    {.name = "MassUnit", .label = "|en|MASS UNIT|de|EINHEIT MASSE|fr|UNITÉ MASSE|it|UNITA' MASSA", .classes = kToolFlag, .type = Enum(1, kUserUnit)},
-    {.name = "Pressure1Unit", .label = "|en|PRESS. ENG. UNIT|de|EINHEIT DRUCK|fr|UNITÉ PRESSION|it|UNITÀ PRESSIONE", .classes = kLocal, .type = Enum(1, kUserUnit)},
-    {.name = "HeightUnitText_00", .label = "|en|CUSTOMER UNIT H|de|BEN. EINHEIT H|fr|UNITÉ UTILISAT.H|it|UNITÀ LIBERA H", .classes = kLocal, .type = Ascii(8)},
-    {.name = "HeightUnitText_01", .label = "|en|CUSTOMER UNIT H|de|BEN. EINHEIT H|fr|UNITÉ UTILISAT.H|it|UNITÀ LIBERA H", .classes = kLocal, .type = Ascii(8)},
-    {.name = "VolumeUnitText_00", .label = "|en|CUSTOMER UNIT V|de|BEN. EINHEIT V|fr|UNITÉ UTILISAT.V|it|UNITÀ LIBERA V", .classes = kLocal, .type = Ascii(8)},
-    {.name = "VolumeUnitText_01", .label = "|en|CUSTOMER UNIT V|de|BEN. EINHEIT V|fr|UNITÉ UTILISAT.V|it|UNITÀ LIBERA V", .classes = kLocal, .type = Ascii(8)},
-    {.name = "MassUnitText", .label = "|en|CUSTOMER UNIT M|de|BEN. EINHEIT M|fr|UNITÉ UTILISAT.M|it|UNITÀ LIBERA M", .classes = kToolFlag, .type = Ascii(8)},
-    {.name = "Pressure1UnitText", .label = "|en|CUSTOMER UNIT P|de|BEN. EINHEIT P|fr|UNITÉ UTILISAT.P|it|UNITÀ LIBERA P", .classes = kLocal, .type = PackedAscii(8)},
-    {.name = "HeightUnitUserValue", .label = "HeightUnitUserValue", .classes = kLocal, .type = Signed(1)},
-    {.name = "VolumeUnitUserValue", .label = "VolumeUnitUserValue", .classes = kLocal, .type = Signed(1)},
-    {.name = "MassUnitUserValue", .label = "MassUnitUserValue", .classes = kLocal, .type = Signed(1)},
-    {.name = "Pressure1UnitUserValue", .label = "Pressure1UnitUserValue", .classes = kLocal, .type = Signed(1)},
+    {.name = "MassUnitScale",
+     .label = "|en|CUST.UNIT FACT.M|de|FAKT.BEN.EINH. M|fr|FACT.UNITÉ MAS|it|FATT.UNITÀ LIB.M",
+     .classes = kToolFlag,
+     .type = UnitFactor()},
+    {.name = "Pressure1UnitScale",
+     .label = "|en|CUST.UNIT FACT.P|de|FAKT.BEN.EINH. P|fr|FACT. UNITÉ UT.P|it|FATT.UNITÀ LIB.P",
+     .classes = kLocal,
+     .type = UnitFactor()},
+    {.name = "HeightUnit",
+     .label = "|en|HEIGHT UNIT|de|EINHEIT HÖHE|fr|UNITÉ HAUTEUR|it|UNITA' ALTEZZA",
+     .classes = kLocal,
+     .type = Enum(1, kUserUnit)},
+    {.name = "VolumeUnit",
+     .label = "|en|UNIT VOLUME|de|EINHEIT VOLUMEN|fr|UNITÉ VOLUME|it|UNITÀ VOLUMI",
+     .classes = kLocal,
+     .type = Enum(1, kUserUnit)},
+    {.name = "MassUnit",
+     .label = "|en|MASS UNIT|de|EINHEIT MASSE|fr|UNITÉ MASSE|it|UNITA' MASSA",
+     .classes = kToolFlag,
+     .type = Enum(1, kUserUnit)},
+    {.name = "Pressure1Unit",
+     .label = "|en|PRESS. ENG. UNIT|de|EINHEIT DRUCK|fr|UNITÉ PRESSION|it|UNITÀ PRESSIONE",
+     .classes = kLocal,
+     .type = Enum(1, kUserUnit)},
+    {.name = "HeightUnitText_00",
+     .label = "|en|CUSTOMER UNIT H|de|BEN. EINHEIT H|fr|UNITÉ UTILISAT.H|it|UNITÀ LIBERA H",
+     .classes = kLocal,
+     .type = Ascii(8)},
+    {.name = "HeightUnitText_01",
+     .label = "|en|CUSTOMER UNIT H|de|BEN. EINHEIT H|fr|UNITÉ UTILISAT.H|it|UNITÀ LIBERA H",
+     .classes = kLocal,
+     .type = Ascii(8)},
+    {.name = "VolumeUnitText_00",
+     .label = "|en|CUSTOMER UNIT V|de|BEN. EINHEIT V|fr|UNITÉ UTILISAT.V|it|UNITÀ LIBERA V",
+     .classes = kLocal,
+     .type = Ascii(8)},
+    {.name = "VolumeUnitText_01",
+     .label = "|en|CUSTOMER UNIT V|de|BEN. EINHEIT V|fr|UNITÉ UTILISAT.V|it|UNITÀ LIBERA V",
+     .classes = kLocal,
+     .type = Ascii(8)},
+    {.name = "MassUnitText",
+     .label = "|en|CUSTOMER UNIT M|de|BEN. EINHEIT M|fr|UNITÉ UTILISAT.M|it|UNITÀ LIBERA M",
+     .classes = kToolFlag,
+     .type = Ascii(8)},
+    {.name = "Pressure1UnitText",
+     .label = "|en|CUSTOMER UNIT P|de|BEN. EINHEIT P|fr|UNITÉ UTILISAT.P|it|UNITÀ LIBERA P",
+     .classes = kLocal,
+     .type = PackedAscii(8)},
+    {.name = "HeightUnitUserValue",
+     .label = "HeightUnitUserValue",
+     .classes = kLocal,
+     .type = Signed(1)},
+    {.name = "VolumeUnitUserValue",
+     .label = "VolumeUnitUserValue",
+     .classes = kLocal,
+     .type = Signed(1)},
+    {.name = "MassUnitUserValue",
+     .label = "MassUnitUserValue",
+     .classes = kLocal,
+     .type = Signed(1)},
+    {.name = "Pressure1UnitUserValue",
+     .label = "Pressure1UnitUserValue",
+     .classes = kLocal,
+     .type = Signed(1)},
     {.name = "LevelType", .label = "LevelType", .classes = kLocal, .type = Enum(1, kLevelType)},
     {.name = "MeasurandCombined",
      .label = "MeasurandCombined",

@@ -14,8 +14,9 @@ using testing_support::LoadHost;
 using testing_support::ReadGolden;
 using testing_support::SameJson;
 
-const std::vector<std::string> kCommandNames = {"read_unique_identifier", "read_tag_descriptor_date",
-                                                "read_index_parameter", "write_index_parameter"};
+const std::vector<std::string> kCommandNames = {"read_unique_identifier",
+                                                "read_tag_descriptor_date", "read_index_parameter",
+                                                "write_index_parameter"};
 
 const std::string kNothing150 =
     "F3/A9/../Quendix/0401/Quendix_0401.ddl: 150, 31: reference evaluates to Nothing";
@@ -44,8 +45,8 @@ TEST(Commands, LayoutsWithAParameterIndex) {
 // reports its own text, 170 once, 171 for its request and then its reply.
 TEST(Commands, LayoutsWithAnIndexThatSelectsNothing) {
   auto h = LoadHost();
-  Json doc = DescribeWith(*h, {{"variable_array_index", host::Variant(std::int64_t{0})}},
-                          kCommandNames);
+  Json doc =
+      DescribeWith(*h, {{"variable_array_index", host::Variant(std::int64_t{0})}}, kCommandNames);
   EXPECT_TRUE(SameJson(ReadGolden("tests/golden/catalog/commands_index_0.json"), doc));
 }
 
@@ -94,8 +95,10 @@ TEST(Commands, RecomputingTheSameObject) {
   EXPECT_NE(cmd->response_codes, first_codes);
   auto* codes = static_cast<host::ResponseCodeList*>(cmd->response_codes.get());
   std::vector<std::int32_t> values;
-  for (const auto& c : codes->items) values.push_back(*static_cast<host::ResponseCode*>(c.get())->value);
-  EXPECT_EQ(values, (std::vector<std::int32_t>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 29}));
+  for (const auto& c : codes->items)
+    values.push_back(*static_cast<host::ResponseCode*>(c.get())->value);
+  EXPECT_EQ(values,
+            (std::vector<std::int32_t>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 29}));
 }
 
 // What a user sees on the command line.

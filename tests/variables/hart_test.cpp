@@ -123,8 +123,7 @@ TEST(HartVariables, BorrowedDescriptionsAreReadOnEveryCall) {
   };
   EXPECT_EQ(descriptions("physical_signaling_code")[2], "RS-485|fr|RS 485|kt|.b.RS-485.e.");
   replace("physical_signaling_codes", 2, "changed");
-  EXPECT_EQ(descriptions("physical_signaling_code"),
-            (std::vector<std::string>{"", "", "changed"}));
+  EXPECT_EQ(descriptions("physical_signaling_code"), (std::vector<std::string>{"", "", "changed"}));
   replace("flag_assignment", 4, "bridge");
   EXPECT_EQ(descriptions("device_flags"), (std::vector<std::string>{"", "", "bridge"}));
 }
