@@ -1,0 +1,99 @@
+// The post-edit, post-write and configuration actions run in process against
+// the stand-in device: each whole `ddhost run` output (trace, changed host
+// values, changed device parameters) matches tests/golden/actions/.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "host/method_runtime.h"
+#include "tests/methods/fake_device.h"
+#include "tests/methods/run_cases.h"
+
+namespace {
+
+using namespace testing_support;
+using Values = std::map<std::string, host::Variant>;
+
+Values HostValues(host::Host& h) {
+  Values values;
+  for (const auto& item : h.registry().items) {
+    if (auto v = std::dynamic_pointer_cast<host::Variable>(item)) values[v->name()] = v->value;
+  }
+  return values;
+}
+
+// A value never set counts as 0 (or as the empty text).
+bool Same(const host::Variant& a, const host::Variant& b) {
+  if (a == b) return true;
+  auto nothing = [](const host::Variant& v) {
+    return v.IsEmpty() || (v.IsText() ? v.AsText().empty() : v.AsDouble() == 0);
+  };
+  if (a.IsEmpty() || b.IsEmpty()) return nothing(a) && nothing(b);
+  if (a.IsText() || b.IsText()) return false;
+  return a.AsDouble() == b.AsDouble();
+}
+
+void AppendChanges(std::vector<std::string>& out, const char* title, const Values& before,
+                   const Values& after) {
+  out.push_back(std::string("--- ") + title);
+  for (const auto& [name, value] : after) {
+    auto it = before.find(name);
+    if (Same(it == before.end() ? host::Variant() : it->second, value)) continue;
+    out.push_back(name + " = " + host::TraceValue(value));
+  }
+}
+
+std::vector<RunCase> LoadActionRuns() {
+  std::vector<RunCase> cases;
+  for (const auto& row : ReadGolden("tests/golden/actions/runs.json")) {
+    RunCase c;
+    c.name = row["name"].get<std::string>();
+    c.args = row["args"].get<std::vector<std::string>>();
+    c.method = c.args.at(1);
+    for (std::size_t k = 2; k < c.args.size(); ++k) {
+      const std::string& a = c.args[k];
+      if (a == "--online") {
+        c.online = true;
+        continue;
+      }
+      const std::string& v = c.args.at(++k);
+      if (a == "--fail-at") {
+        c.fail_at = std::stoi(v);
+        continue;
+      }
+      auto eq = v.find('=');
+      (a == "--set" ? c.sets : c.device_sets).emplace_back(v.substr(0, eq), v.substr(eq + 1));
+    }
+    cases.push_back(std::move(c));
+  }
+  return cases;
+}
+
+TEST(ActionRuns, WholeOutputsMatchAgainstAStandInDevice) {
+  const auto cases = LoadActionRuns();
+  ASSERT_GE(cases.size(), 100u);
+  auto h = LoadHost();
+  const Values fresh = HostValues(*h);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, value] : fresh) h->SetValue(name, value);
+    auto device = std::make_shared<FakeDevice>();
+    h->SetCommandLink(device);
+    for (const auto& [name, value] : c.sets) h->SetValue(name, host::ParseValue(value));
+    if (c.online) h->SetValue("loc_isOnline", std::int64_t{1});
+    for (const auto& [name, value] : c.device_sets) device->values[name] = host::ParseValue(value);
+    const Values before = HostValues(*h);
+    const Values device_before(device->values.begin(), device->values.end());
+
+    host::MethodRuntime runtime(*h);
+    runtime.SetFailAt(c.fail_at);
+    runtime.Execute(c.method);
+
+    std::vector<std::string> output = runtime.trace();
+    AppendChanges(output, "values", before, HostValues(*h));
+    AppendChanges(output, "device", device_before, Values(device->values.begin(), device->values.end()));
+    EXPECT_TRUE(SameLines(SplitLines(ReadSourceFile("tests/golden/actions/" + c.name + ".txt")), output));
+  }
+}
+
+}  // namespace
