@@ -250,5 +250,19 @@ TEST(PostEdit, BodiesAreCatalogueMethods) {
   EXPECT_EQ(count, 106u);
 }
 
+// With the hooks and the table transfers, every method of the catalogue has a body.
+TEST(PostEdit, EveryCatalogueMethodHasABody) {
+  std::set<std::string_view> bodies;
+  for (auto family : {quendal::methods::HookBodies(), quendal::methods::TableBodies(),
+                      quendal::methods::PostEditBodies(), quendal::methods::PostWriteBodies(),
+                      quendal::methods::ConfigurationBodies()}) {
+    for (const auto& def : family) {
+      if (def.body != nullptr) bodies.insert(def.name);
+    }
+  }
+  for (std::string_view name : quendal::catalog::kMethodNames) EXPECT_TRUE(bodies.count(name)) << name;
+  EXPECT_EQ(bodies.size(), quendal::catalog::kMethodNames.size());
+}
+
 }  // namespace
 }  // namespace testing_support
