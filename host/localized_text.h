@@ -1,0 +1,13 @@
+#pragma once
+// Showing a LocalizedText in one language. A text is a default part followed
+// by variants "|xx|text" (xx a two-letter tag); the default part is English.
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// The variant tagged `lang`; without one the default part, then the "en"
+// variant, then the first variant there is; "" for an empty text.
+std::string ResolveText(std::string_view text, std::string_view lang);
+
+}  // namespace host
