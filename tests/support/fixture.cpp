@@ -35,7 +35,9 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-CommandResult RunDdhost(const std::vector<std::string>& args) {
+CommandResult RunDdhost(const std::vector<std::string>& args) { return RunDdhost(args, {}); }
+
+CommandResult RunDdhost(const std::vector<std::string>& args, const EnvChanges& env) {
   // Output goes through temporary files, so a large document cannot block.
   char out_name[] = "/tmp/ddhost_outXXXXXX";
   char err_name[] = "/tmp/ddhost_errXXXXXX";
@@ -46,6 +48,10 @@ CommandResult RunDdhost(const std::vector<std::string>& args) {
   if (pid == 0) {
     ::dup2(out_fd, 1);
     ::dup2(err_fd, 2);
+    for (const auto& [name, value] : env) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
     std::vector<char*> argv;
     std::string exe = DDHOST_PATH;
     argv.push_back(exe.data());

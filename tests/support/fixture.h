@@ -2,6 +2,7 @@
 // Shared test support: the real module loaded into the reference host, the
 // ddhost executable, and whole-document JSON comparison.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct CommandResult {
 };
 // Runs build/bin/ddhost with these arguments (no shell involved).
 CommandResult RunDdhost(const std::vector<std::string>& args);
+// The same with these changes to its environment: a value sets the variable,
+// nullopt removes it; everything else is inherited.
+using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+CommandResult RunDdhost(const std::vector<std::string>& args, const EnvChanges& env);
 
 // A file of the source tree, e.g. "tests/golden/commands.json".
 std::string ReadSourceFile(const std::string& relative_path);
