@@ -129,7 +129,7 @@ constexpr Rule kRules[] = {
     {"Param_Relay_SetPoint2_1", kConditional, &RelayBandFunction<1>},
     {"Param_Relay_TimeBase_1", kConditional, &RelayGradientFunction<1>},
 
-    // The selectors themselves.
+    // The selectors themselves are always valid.
     {"Param_AI_SignalType_1", kAlways},
     {"Param_Calc_Type_1", kAlways},
     {"Param_AO_Source_1", kAlways},

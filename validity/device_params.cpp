@@ -13,6 +13,7 @@ constexpr Kind kConditional = Kind::Conditional;
 constexpr Kind kAlways = Kind::Always;
 
 constexpr Rule kRules[] = {
+    // Live values, display switches and resets follow their channel.
     {"Param_ActAI1", kConditional, &InputOn<0>},
     {"Param_DispAI1", kConditional, &InputOn<0>},
     {"Param_ActAI2", kConditional, &InputOn<1>},
@@ -25,11 +26,13 @@ constexpr Rule kRules[] = {
     {"Param_DispCalc2", kConditional, &CalcOn<1>},
     {"Param_DCalc1_ResetMinMax", kConditional, &CalcResettable<0>},
     {"Param_DCalc2_ResetMinMax", kConditional, &CalcResettable<1>},
+    // The application and the simulations follow the hardware options.
     {"Param_Application", kConditional, &SecondChannelFitted},
     {"Param_Diag_SimuRelay1", kConditional, &RelaysConfigured},
     {"Param_Diag_SimuRelay2", kConditional, &RelaysConfigured},
     {"Param_Diag_SimuAO2", kConditional, &SecondChannelConfigured},
 
+    // Always valid.
     {"Param_FC_HW_Options2", kAlways},
     {"Param_Diag_SimuAO1", kAlways},
     {"Param_Diag_ENPVersion", kAlways},
