@@ -126,24 +126,24 @@ Ptr<hostmodel::DDRefList> CopyList(host::Factory& f, const Ptr<hostmodel::DDRefL
 }
 
 void CopyType(host::Factory& f, const host::Variable& from, host::Variable& to) {
-  auto* spec = dynamic_cast<const host::TypeSpec*>(from.spec.get());
-  if (spec == nullptr) return;
+  auto* source = dynamic_cast<const host::TypeSpec*>(from.spec.get());
+  if (source == nullptr) return;
   if (from.fresh) to.SetTypeSpec(f.NewTypeSpec());
   auto t = to.TypeSpec();
-  if (spec->code) t->SetTypeCode(*spec->code);
-  if (spec->size) t->SetSize(*spec->size);
-  if (spec->scaling) t->SetScalingFactor(*spec->scaling);
-  if (spec->display_format) {
+  if (source->code) t->SetTypeCode(*source->code);
+  if (source->size) t->SetSize(*source->size);
+  if (source->scaling) t->SetScalingFactor(*source->scaling);
+  if (source->display_format) {
     t->SetDisplayFormat("%G");
     t->SetEditFormat("%G");
     t->SetArithmeticOption(0);
-    if (*spec->display_format != "%G") t->SetDisplayFormat(*spec->display_format);
-    if (spec->edit_format && *spec->edit_format != "%G") t->SetEditFormat(*spec->edit_format);
+    if (*source->display_format != "%G") t->SetDisplayFormat(*source->display_format);
+    if (source->edit_format && *source->edit_format != "%G") t->SetEditFormat(*source->edit_format);
   }
-  for (const auto& [i, v] : spec->max) t->SetMaxValue(i, v);
-  for (const auto& [i, v] : spec->min) t->SetMinValue(i, v);
-  if (spec->enum_bound) t->SetEnumBound(*spec->enum_bound);
-  for (const auto& [value, e] : spec->enums) {
+  for (const auto& [i, v] : source->max) t->SetMaxValue(i, v);
+  for (const auto& [i, v] : source->min) t->SetMinValue(i, v);
+  if (source->enum_bound) t->SetEnumBound(*source->enum_bound);
+  for (const auto& [value, e] : source->enums) {
     auto* from_entry = static_cast<host::EnumValue*>(e.get());
     auto entry = f.NewEnumValue();
     entry->SetValue(value);
@@ -151,8 +151,8 @@ void CopyType(host::Factory& f, const host::Variable& from, host::Variable& to) 
     entry->SetHelp(from_entry->help.value_or(""));
     t->AddEnumValue(value, entry);
   }
-  if (spec->bit_enum_bound) t->SetBitEnumBound(*spec->bit_enum_bound);
-  for (const auto& [mask, e] : spec->bit_enums) {
+  if (source->bit_enum_bound) t->SetBitEnumBound(*source->bit_enum_bound);
+  for (const auto& [mask, e] : source->bit_enums) {
     auto* bit = static_cast<host::BitEnumValue*>(e.get());
     auto entry = f.NewBitEnumValue();
     entry->SetValue(mask);
