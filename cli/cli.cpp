@@ -2,6 +2,10 @@
 
 #include <iostream>
 
+#include "device/sim_transport.h"
+#include "hart/hartip.h"
+#include "host/command_link.h"
+
 namespace cli {
 
 std::vector<CommandSetup>& Commands() {
@@ -24,7 +28,29 @@ Session OpenSession(const GlobalOptions& options) {
   }
   s.host = std::make_unique<host::Host>(*s.module);
   s.host->Initialize();
+  std::shared_ptr<hart::Transport> transport;
+  if (options.device == "sim") {
+    s.sim = std::make_shared<device::SimulatedQuendal>(*s.module);
+    transport = std::make_shared<device::SimTransport>(s.sim);
+  } else if (auto endpoint = hart::ip::ParseUrl(options.device)) {
+    transport = std::make_shared<hart::ip::Client>(*endpoint);
+  } else {
+    throw UsageError("unknown device '" + options.device + "' (use sim or hartip://HOST:PORT)");
+  }
+  s.host->SetCommandLink(std::make_shared<host::HartCommandLink>(*s.host, transport));
   return s;
+}
+
+void ApplyDeviceSets(Session& session, const std::vector<std::string>& sets) {
+  for (const auto& text : sets) {
+    auto [name, value] = SplitAssignment(text);
+    if (!session.sim) throw UsageError("--device-set needs the simulated device (--device sim)");
+    try {
+      session.sim->Set(name, value);
+    } catch (const std::invalid_argument& e) {
+      throw UsageError(std::string("--device-set: ") + e.what());
+    }
+  }
 }
 
 std::pair<std::string, host::Variant> SplitAssignment(const std::string& text) {

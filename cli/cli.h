@@ -47,10 +47,17 @@ struct Session {
   std::shared_ptr<device::SimulatedQuendal> sim;
 };
 
+// Loads the module, initialises the host and connects the device named by
+// --device (a simulated Quendal, or a HART-IP server reached on first use)
+// through the host's command link. Throws UsageError for an unknown device.
 Session OpenSession(const GlobalOptions& options);
 
 // Applies NAME=VALUE assignments to host variables; throws UsageError.
 void ApplySets(host::Host& host, const std::vector<std::string>& sets);
+// Applies NAME=VALUE assignments to the simulated device's parameters and
+// identity values; throws UsageError (unknown name, value the type cannot
+// hold, or no simulated device).
+void ApplyDeviceSets(Session& session, const std::vector<std::string>& sets);
 // Splits NAME=VALUE; throws UsageError.
 std::pair<std::string, host::Variant> SplitAssignment(const std::string& text);
 

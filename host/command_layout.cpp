@@ -1,0 +1,258 @@
+#include "host/command_layout.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+
+#include "host/module_loader.h"
+
+namespace host {
+namespace {
+
+constexpr int kUnknownType = -1;
+
+// Fields that share bytes: consecutive masked fields whose masks do not
+// overlap (command 0's hardware revision and physical signaling code).
+struct Slot {
+  std::size_t first = 0;
+  std::size_t count = 1;
+  std::size_t width = 0;  // 0: unknown (a field without a type or a reference)
+};
+
+std::size_t MaskBytes(std::uint32_t mask) {
+  const int bits = 32 - std::countl_zero(mask);
+  return static_cast<std::size_t>((bits + 7) / 8);
+}
+
+std::size_t FieldWidth(const LayoutField& f) {
+  if (f.kind == LayoutField::Kind::Nothing || f.type.code == kUnknownType) return 0;
+  return hart::WireSize(f.type);
+}
+
+std::vector<Slot> Slots(const std::vector<LayoutField>& fields) {
+  std::vector<Slot> slots;
+  for (std::size_t i = 0; i < fields.size();) {
+    Slot s;
+    s.first = i;
+    s.width = FieldWidth(fields[i]);
+    if (fields[i].mask != 0) {
+      std::uint32_t taken = fields[i].mask;
+      s.width = std::max(s.width, MaskBytes(fields[i].mask));
+      while (i + s.count < fields.size()) {
+        const auto& next = fields[i + s.count];
+        if (next.mask == 0 || (next.mask & taken) != 0) break;
+        taken |= next.mask;
+        s.width = std::max({s.width, FieldWidth(next), MaskBytes(next.mask)});
+        ++s.count;
+      }
+    }
+    slots.push_back(s);
+    i += s.count;
+  }
+  return slots;
+}
+
+std::string FieldName(const LayoutField& f, std::size_t position) {
+  switch (f.kind) {
+    case LayoutField::Kind::Variable: return f.variable;
+    case LayoutField::Kind::Constant: return "constant " + f.constant.AsText();
+    case LayoutField::Kind::Nothing: break;
+  }
+  return "field " + std::to_string(position + 1) + " (refers to nothing)";
+}
+
+bool IntegerType(int code) {
+  return code == hart::kUnsigned || code == hart::kSigned || code == hart::kEnumerated ||
+         code == hart::kBitEnumerated;
+}
+
+std::optional<std::string> EncodeMasked(const std::vector<LayoutField>& fields, const Slot& s,
+                                        CommandValues& values, hart::Bytes& out) {
+  std::uint64_t raw = 0;
+  for (std::size_t k = 0; k < s.count; ++k) {
+    const auto& f = fields[s.first + k];
+    if (f.kind == LayoutField::Kind::Nothing) return FieldName(f, s.first + k) + " cannot be sent";
+    const auto v = f.kind == LayoutField::Kind::Constant ? f.constant : values.Get(f.variable);
+    const std::int64_t n = v.AsInt();
+    const int shift = std::countr_zero(f.mask);
+    const std::uint64_t room = static_cast<std::uint64_t>(f.mask) >> shift;
+    if (n < 0 || static_cast<std::uint64_t>(n) > room || static_cast<double>(n) != v.AsDouble()) {
+      return FieldName(f, s.first + k) + " = " + v.AsText() + " does not fit its bits (mask " +
+             std::to_string(f.mask) + ")";
+    }
+    raw |= static_cast<std::uint64_t>(n) << shift;
+  }
+  hart::PutUnsigned(raw, s.width, out);
+  return std::nullopt;
+}
+
+}  // namespace
+
+const ResponseCodeEntry* CommandLayout::FindCode(int value) const {
+  for (const auto& c : response_codes) {
+    if (c.value == value) return &c;
+  }
+  return nullptr;
+}
+
+CommandLayout LayoutOf(const Command& command, const TypeLookup& types) {
+  CommandLayout layout;
+  layout.number = command.number.value_or(-1);
+  layout.operation = command.operation.value_or(0);
+  if (!command.transactions || command.transactions->items.empty()) {
+    throw HostError("command " + std::to_string(layout.number) + " has no transaction");
+  }
+  auto* transaction = dynamic_cast<Transaction*>(command.transactions->items.front().get());
+  if (transaction == nullptr) throw HostError("command transaction of another host");
+  auto read_list = [&](const Ptr<hostmodel::DDDataItemList>& list, std::vector<LayoutField>& out) {
+    auto* items = dynamic_cast<DataItemList*>(list.get());
+    if (items == nullptr) return;
+    for (const auto& i : items->items) {
+      const auto* item = dynamic_cast<const DataItem*>(i.get());
+      if (item == nullptr) throw HostError("data item of another host");
+      LayoutField f;
+      f.mask = static_cast<std::uint32_t>(item->mask.value_or(0));
+      f.info = item->info.value_or(0) != 0;
+      f.index = item->index.value_or(0) != 0;
+      if (item->kind.value_or(1) == 0) {
+        f.kind = LayoutField::Kind::Constant;
+        f.constant = item->constant.value_or(hostmodel::Variant());
+        const std::int64_t n = f.constant.AsInt();
+        if (n < 0) throw HostError("negative constant in command " + std::to_string(layout.number));
+        std::size_t bytes = 1;
+        while (bytes < 8 && (static_cast<std::uint64_t>(n) >> (8 * bytes)) != 0) ++bytes;
+        f.type = {hart::kUnsigned, static_cast<int>(bytes)};
+      } else if (item->ref) {
+        f.kind = LayoutField::Kind::Variable;
+        f.variable = item->ref->Name();
+        f.type = types(f.variable).value_or(hart::FieldType{kUnknownType, 0});
+      }
+      out.push_back(std::move(f));
+    }
+  };
+  read_list(transaction->request, layout.request);
+  read_list(transaction->reply, layout.reply);
+  if (auto* codes = dynamic_cast<ResponseCodeList*>(command.response_codes.get())) {
+    for (const auto& c : codes->items) {
+      const auto* code = dynamic_cast<const ResponseCode*>(c.get());
+      if (code == nullptr) continue;
+      layout.response_codes.push_back(
+          {code->value.value_or(0), code->type.value_or(0), code->description.value_or("")});
+    }
+  }
+  return layout;
+}
+
+Encoded EncodeRequest(const CommandLayout& layout, CommandValues& values) {
+  Encoded e;
+  for (const Slot& s : Slots(layout.request)) {
+    const auto& f = layout.request[s.first];
+    if (f.mask != 0) {
+      if (auto why = EncodeMasked(layout.request, s, values, e.data)) {
+        e.error = *why;
+        return e;
+      }
+      continue;
+    }
+    if (f.kind == LayoutField::Kind::Nothing) {
+      e.error = "request " + FieldName(f, s.first) + ": the host cannot send a value for it";
+      return e;
+    }
+    if (f.type.code == kUnknownType) {
+      e.error = "the host knows no type of " + f.variable + ", so it cannot send it";
+      return e;
+    }
+    const auto value = f.kind == LayoutField::Kind::Constant ? f.constant : values.Get(f.variable);
+    if (auto why = hart::EncodeValue(f.type, value, e.data)) {
+      e.error = "cannot send " + FieldName(f, s.first) + ": " + *why;
+      return e;
+    }
+  }
+  if (e.data.size() > 255) e.error = "the request data exceed 255 bytes";
+  return e;
+}
+
+DecodedReply DecodeReply(const CommandLayout& layout, hart::ByteSpan data) {
+  DecodedReply out;
+  std::size_t offset = 0;
+  const auto slots = Slots(layout.reply);
+  for (std::size_t n = 0; n < slots.size(); ++n) {
+    const Slot& s = slots[n];
+    const auto& first = layout.reply[s.first];
+    if (s.width == 0) {
+      out.notes.push_back("reply " + FieldName(first, s.first) +
+                          " has no size the host knows; the reply was read up to byte " +
+                          std::to_string(offset));
+      return out;
+    }
+    if (offset + s.width > data.size()) {
+      std::string missing;
+      for (std::size_t m = n; m < slots.size(); ++m) {
+        for (std::size_t k = 0; k < slots[m].count; ++k) {
+          if (!missing.empty()) missing += ", ";
+          missing += FieldName(layout.reply[slots[m].first + k], slots[m].first + k);
+        }
+      }
+      out.notes.push_back("the reply ends after " + std::to_string(data.size()) +
+                          " bytes; not received: " + missing);
+      return out;
+    }
+    const auto bytes = data.subspan(offset, s.width);
+    for (std::size_t k = 0; k < s.count; ++k) {
+      const auto& f = layout.reply[s.first + k];
+      hostmodel::Variant value;
+      if (f.mask != 0) {
+        const std::uint64_t raw = hart::GetUnsigned(bytes);
+        value = static_cast<std::int64_t>((raw & f.mask) >> std::countr_zero(f.mask));
+      } else {
+        value = hart::DecodeValue(f.type, bytes);
+      }
+      if (f.kind == LayoutField::Kind::Constant) {
+        if (value.AsInt() != f.constant.AsInt()) {
+          out.notes.push_back("reply byte " + std::to_string(offset) + " holds " + value.AsText() +
+                              " where the layout has the constant " + f.constant.AsText());
+        }
+      } else if (f.kind == LayoutField::Kind::Variable && f.mask != 0 && f.type.code != kUnknownType &&
+                 !IntegerType(f.type.code)) {
+        out.notes.push_back(f.variable + " is masked but not an integer; left out");
+      } else if (f.kind == LayoutField::Kind::Variable) {
+        out.values.push_back({f.variable, std::move(value), offset});
+      }
+    }
+    offset += s.width;
+  }
+  if (offset < data.size()) {
+    out.notes.push_back("skipped " + std::to_string(data.size() - offset) +
+                        " reply bytes after the last field the layout describes");
+  }
+  return out;
+}
+
+std::string EnglishText(const std::string& text) {
+  // Variants are "|" + two letters + "|" + text.
+  auto tag_at = [&](std::size_t i) {
+    return i + 3 < text.size() && text[i] == '|' && std::isalpha(static_cast<unsigned char>(text[i + 1])) &&
+           std::isalpha(static_cast<unsigned char>(text[i + 2])) && text[i + 3] == '|';
+  };
+  auto part_end = [&](std::size_t from) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+      if (tag_at(i)) return i;
+    }
+    return text.size();
+  };
+  const std::size_t first_tag = part_end(0);
+  if (first_tag > 0) return text.substr(0, first_tag);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (tag_at(i) && text.compare(i, 4, "|en|") == 0) {
+      const std::size_t begin = i + 4;
+      return text.substr(begin, part_end(begin) - begin);
+    }
+  }
+  if (tag_at(0)) {
+    const std::size_t begin = 4;
+    return text.substr(begin, part_end(begin) - begin);
+  }
+  return text;
+}
+
+}  // namespace host

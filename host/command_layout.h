@@ -1,0 +1,76 @@
+#pragma once
+// A command as the host sends it: the computed command item turned into
+// the fields of the request and reply data, each with the wire type of the
+// variable it names, and the response-code table. Encoding and decoding of
+// the data fields live here too; they are pure over their inputs.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hart/data.h"
+#include "host/link.h"
+#include "host/objects.h"
+
+namespace host {
+
+struct LayoutField {
+  enum class Kind { Constant, Variable, Nothing };
+  Kind kind = Kind::Nothing;
+  std::string variable;          // Kind::Variable
+  hostmodel::Variant constant;   // Kind::Constant
+  std::uint32_t mask = 0;        // 0: the whole field
+  bool info = false;
+  bool index = false;
+  hart::FieldType type;          // of the variable; constants: the bytes their value needs
+};
+
+struct ResponseCodeEntry {
+  int value = 0;
+  int type = 0;  // 0 success, 1-2 warnings, 3-6 errors
+  std::string description;
+};
+
+struct CommandLayout {
+  int number = 0;
+  int operation = 0;
+  std::vector<LayoutField> request;
+  std::vector<LayoutField> reply;
+  std::vector<ResponseCodeEntry> response_codes;
+  const ResponseCodeEntry* FindCode(int value) const;
+};
+
+// Type code and size of a variable; nullopt when the host knows none.
+using TypeLookup = std::function<std::optional<hart::FieldType>(const std::string& variable)>;
+
+// Reads the computed command item. Throws HostError when the item holds no
+// transaction or a data item the host cannot place.
+CommandLayout LayoutOf(const Command& command, const TypeLookup& types);
+
+// The request's data bytes from the current values; the reason on failure.
+struct Encoded {
+  hart::Bytes data;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+Encoded EncodeRequest(const CommandLayout& layout, CommandValues& values);
+
+// One value the reply carries, with where it starts in the data.
+struct DecodedField {
+  std::string variable;
+  hostmodel::Variant value;
+  std::size_t offset = 0;
+};
+struct DecodedReply {
+  std::vector<DecodedField> values;  // in reply order
+  std::vector<std::string> notes;    // fields skipped, extra bytes, constants that differ
+};
+// `data` is the reply's whole data field, status bytes included. Never
+// fails: what the data does not cover is left out and noted.
+DecodedReply DecodeReply(const CommandLayout& layout, hart::ByteSpan data);
+
+// The English part of a text as the module passes it ("A|de|B" gives "A",
+// "|en|A|de|B" gives "A").
+std::string EnglishText(const std::string& localized);
+
+}  // namespace host

@@ -1,0 +1,239 @@
+#include "host/command_link.h"
+
+#include <algorithm>
+
+namespace host {
+namespace {
+
+using hostmodel::Variant;
+
+constexpr const char* kIndexVariable = "variable_array_index";
+
+// Sets a host value for the time of a computation and puts the old one back.
+class Overlay {
+ public:
+  Overlay(Host& host, const std::string& name, const Variant& value) : host_(host), name_(name) {
+    if (auto v = host.FindVariable(name); v && !(v->value == value)) {
+      old_ = v->value;
+      v->value = value;
+    }
+  }
+  ~Overlay() {
+    if (old_) host_.SetValue(name_, *old_);
+  }
+  Overlay(const Overlay&) = delete;
+  Overlay& operator=(const Overlay&) = delete;
+
+ private:
+  Host& host_;
+  std::string name_;
+  std::optional<Variant> old_;
+};
+
+std::string Describe(const hart::Transport& t) { return t.Describe(); }
+
+}  // namespace
+
+Variant HostValues::Get(const std::string& name) {
+  auto v = host_.FindVariable(name);
+  return v ? v->value : Variant();
+}
+
+void HostValues::Store(const std::string& name, const Variant& value) {
+  if (auto v = host_.FindVariable(name)) v->value = value;
+}
+
+HartCommandLink::HartCommandLink(Host& host, std::shared_ptr<hart::Transport> transport,
+                                 LinkOptions options)
+    : host_(host), transport_(std::move(transport)), options_(options) {}
+
+std::string HartCommandLink::CommandName(int number) {
+  if (command_names_.empty()) {
+    // Computing a command may report to the error log (an index that
+    // resolves to nothing); looking up the numbers is no user request.
+    const std::size_t logged = host_.errors().texts.size();
+    for (const auto& item : host_.registry().items) {
+      if (item->ref && item->ref->Kind() == hostmodel::ItemKind::Command) {
+        auto cmd = host_.ComputeCommand(item->name());
+        if (cmd->number) command_names_[*cmd->number] = item->name();
+      }
+    }
+    host_.errors().texts.resize(logged);
+  }
+  auto it = command_names_.find(number);
+  if (it == command_names_.end()) {
+    throw HostError("the module describes no command " + std::to_string(number));
+  }
+  return it->second;
+}
+
+std::optional<hart::FieldType> HartCommandLink::TypeOf(const std::string& variable) {
+  if (auto it = types_.find(variable); it != types_.end()) return it->second;
+  std::optional<hart::FieldType> type;
+  if (host_.FindVariable(variable)) {
+    auto computed = host_.ComputeVariable(variable);
+    if (auto* spec = dynamic_cast<TypeSpec*>(computed->spec.get()); spec && spec->code) {
+      hart::FieldType t{*spec->code, spec->size.value_or(0)};
+      if (hart::Supported(t)) type = t;
+    }
+  }
+  types_[variable] = type;
+  return type;
+}
+
+CommandLayout HartCommandLink::ModuleLayout(int number, CommandValues& values) {
+  const std::string name = CommandName(number);
+  // The run's own view of the index decides which parameter 170 and 171 name.
+  Overlay index(host_, kIndexVariable, values.Get(kIndexVariable));
+  auto command = host_.ComputeCommand(name);
+  return LayoutOf(*command, [this](const std::string& v) { return TypeOf(v); });
+}
+
+void HartCommandLink::LearnIdentity(hart::ByteSpan data) {
+  // After the status bytes: 254, manufacturer (or expanded device type),
+  // device type, request preambles, ..., device id in bytes 9 to 11.
+  if (data.size() < 14 || data[2] != 254) return;
+  const auto payload = data.subspan(2);
+  const auto id = static_cast<std::uint32_t>(hart::GetUnsigned(payload.subspan(9, 3)));
+  unique_ = hart::Address::Unique(payload[1], payload[2], id);
+  preambles_ = static_cast<std::uint8_t>(std::clamp<int>(payload[3], 5, 20));
+}
+
+std::optional<std::string> HartCommandLink::Exchange(const hart::Frame& request, hart::Frame& reply) {
+  hart::Bytes answer;
+  try {
+    answer = transport_->Exchange(hart::EncodeFrame(request));
+  } catch (const hart::TransportError& e) {
+    return std::string(e.what());
+  }
+  const std::string which = "command " + std::to_string(request.command);
+  if (answer.empty()) return "no answer from " + Describe(*transport_) + " to " + which;
+  auto decoded = hart::DecodeFrame(answer, {transport_->MinReplyPreambles()});
+  if (!decoded.ok()) return "malformed reply to " + which + ": " + decoded.message;
+  reply = std::move(*decoded.frame);
+  if (reply.type != hart::FrameType::SlaveToMaster) return "the device sent a burst frame instead of a reply";
+  if (reply.command != request.command) {
+    return "reply to command " + std::to_string(reply.command) + " where " + which + " was sent";
+  }
+  if (!reply.address.SameDevice(request.address)) return "reply to " + which + " from another address";
+  if (reply.response_code() & hart::kCommError) {
+    return "the device reported a communication error in " + which + ": " +
+           hart::CommErrorText(reply.response_code());
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> HartCommandLink::Identify() {
+  hart::Frame reply;
+  auto request = hart::Request(hart::Address::Polling(options_.polling_address), 0, {}, preambles_);
+  if (auto why = Exchange(request, reply)) return why;
+  LearnIdentity(reply.data);
+  if (!unique_) return "the command-0 reply does not tell the device's unique address";
+  return std::nullopt;
+}
+
+CommandOutcome HartCommandLink::Send(int number, CommandValues& values) {
+  CommandOutcome out;
+  if (number < 0 || number > 255) {
+    out.message = "command " + std::to_string(number) + " has no one-byte HART number";
+    return out;
+  }
+  CommandLayout layout;
+  try {
+    layout = layout_source_ ? layout_source_(number, values) : ModuleLayout(number, values);
+  } catch (const std::exception& e) {
+    out.message = "cannot compute command " + std::to_string(number) + ": " + e.what();
+    return out;
+  }
+  const Encoded request = EncodeRequest(layout, values);
+  if (!request.ok()) {
+    out.message = request.error;
+    return out;
+  }
+  // What the request's INDEX items asked for; the reply must answer the same.
+  std::map<std::string, std::int64_t> asked;
+  for (const auto& f : layout.request) {
+    if (f.index && f.kind == LayoutField::Kind::Variable) asked[f.variable] = values.Get(f.variable).AsInt();
+  }
+
+  if (number != 0 && !unique_) {
+    if (auto why = Identify()) {
+      out.message = "cannot reach the device: " + *why;
+      return out;
+    }
+    out.notes.push_back("the host read the device's unique address with command 0 first");
+  }
+  const hart::Address address =
+      number == 0 ? hart::Address::Polling(options_.polling_address) : *unique_;
+  hart::Frame reply;
+  if (auto why = Exchange(hart::Request(address, static_cast<std::uint8_t>(number), request.data, preambles_),
+                          reply)) {
+    out.message = *why;
+    return out;
+  }
+
+  const int code = reply.response_code();
+  out.response_code = code;
+  const ResponseCodeEntry* entry = layout.FindCode(code);
+  bool failed = entry == nullptr || entry->type >= 3;
+  if (entry == nullptr) {
+    out.message = "response code " + std::to_string(code) + " (" + CommonResponseText(code) +
+                  "), which command " + std::to_string(number) + " does not list";
+  } else if (failed) {
+    out.message = EnglishText(entry->description);
+  } else if (entry->type > 0) {
+    out.notes.push_back("warning " + std::to_string(code) + ": " + EnglishText(entry->description));
+  }
+
+  DecodedReply decoded = DecodeReply(layout, reply.data);
+  out.notes.insert(out.notes.end(), decoded.notes.begin(), decoded.notes.end());
+  for (const auto& v : decoded.values) {
+    auto it = asked.find(v.variable);
+    if (!failed && it != asked.end() && v.value.AsInt() != it->second) {
+      failed = true;
+      out.message = "the device answered " + v.variable + " " + v.value.AsText() + " to a request for " +
+                    std::to_string(it->second) + "; the reply was not stored";
+    }
+  }
+  if (reply.device_status() & 0x20) out.notes.push_back("the device reports a restart (cold start)");
+
+  std::map<std::string, bool> info_only;
+  for (const auto& f : layout.reply) {
+    if (f.info && f.kind == LayoutField::Kind::Variable) info_only[f.variable] = true;
+  }
+  for (const auto& v : decoded.values) {
+    // A failed step keeps only what the two status bytes carry.
+    if (failed && v.offset >= 2) continue;
+    if (info_only.count(v.variable)) {
+      out.notes.push_back(v.variable + " is informational in the reply; not stored");
+      continue;
+    }
+    values.Store(v.variable, v.value);
+    out.stored.push_back(v.variable);
+  }
+  if (number == 0 && !failed) LearnIdentity(reply.data);
+  out.ok = !failed;
+  return out;
+}
+
+std::string CommonResponseText(int code) {
+  switch (code) {
+    case 0: return "Success";
+    case 2: return "Invalid selection";
+    case 3: return "Passed parameter too large";
+    case 4: return "Passed parameter too small";
+    case 5: return "Too few data bytes received";
+    case 6: return "Device-specific command error";
+    case 7: return "In write protect mode";
+    case 16: return "Access restricted";
+    case 32: return "Busy";
+    case 33: return "Delayed response initiated";
+    case 34: return "Delayed response running";
+    case 35: return "Delayed response dead";
+    case 36: return "Delayed response conflict";
+    case 64: return "Command not implemented";
+    default: return "no text known";
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,76 @@
+#pragma once
+// The host's HART master: sends a command the module describes and stores
+// the reply. To send command N it computes the command item through the
+// module (so 170 and 171 name the variable of the current
+// variable_array_index), encodes the request from the current values by the
+// variables' type descriptions, exchanges frames over a transport, checks
+// the reply and stores what it carries.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "hart/transport.h"
+#include "host/command_layout.h"
+#include "host/host.h"
+
+namespace host {
+
+// The host's own values: what a command sends and where its reply goes
+// outside a method run.
+class HostValues final : public CommandValues {
+ public:
+  explicit HostValues(Host& host) : host_(host) {}
+  hostmodel::Variant Get(const std::string& name) override;
+  void Store(const std::string& name, const hostmodel::Variant& value) override;
+
+ private:
+  Host& host_;
+};
+
+struct LinkOptions {
+  std::uint8_t polling_address = 0;  // the address command 0 is sent to
+};
+
+class HartCommandLink final : public CommandLink {
+ public:
+  HartCommandLink(Host& host, std::shared_ptr<hart::Transport> transport, LinkOptions options = {});
+
+  CommandOutcome Send(int number, CommandValues& values) override;
+
+  // Where command layouts come from; the module through the host unless set.
+  using LayoutSource = std::function<CommandLayout(int number, CommandValues& values)>;
+  void SetLayoutSource(LayoutSource source) { layout_source_ = std::move(source); }
+
+  // The device's unique address, once a command-0 reply told it.
+  const std::optional<hart::Address>& unique_address() const { return unique_; }
+  hart::Transport& transport() { return *transport_; }
+
+  // The layout of command N as the module describes it for these values.
+  CommandLayout ModuleLayout(int number, CommandValues& values);
+  // Type code and size of a variable, from its computed attributes.
+  std::optional<hart::FieldType> TypeOf(const std::string& variable);
+
+ private:
+  std::string CommandName(int number);
+  // Learns the unique address from a command-0 reply (frame data, status included).
+  void LearnIdentity(hart::ByteSpan data);
+  // Sends a bare command 0 to learn the unique address; the reason on failure.
+  std::optional<std::string> Identify();
+  // One request out, one checked reply back; the reason on failure.
+  std::optional<std::string> Exchange(const hart::Frame& request, hart::Frame& reply);
+
+  Host& host_;
+  std::shared_ptr<hart::Transport> transport_;
+  LinkOptions options_;
+  LayoutSource layout_source_;
+  std::optional<hart::Address> unique_;
+  std::uint8_t preambles_ = 5;
+  std::map<int, std::string> command_names_;
+  std::map<std::string, std::optional<hart::FieldType>> types_;
+};
+
+// Text of a HART response code the command's table does not list.
+std::string CommonResponseText(int code);
+
+}  // namespace host
