@@ -1,0 +1,138 @@
+// Command layouts: the shared byte of command 0, replies shorter or longer
+// than the layout, constants, and request encoding.
+#include <gtest/gtest.h>
+
+#include "tests/host/hand_commands.h"
+
+namespace {
+
+using hart::Bytes;
+using testing_support::HandCommandLayout;
+
+std::map<std::string, hostmodel::Variant> Values(const host::DecodedReply& r) {
+  std::map<std::string, hostmodel::Variant> m;
+  for (const auto& v : r.values) m[v.variable] = v.value;
+  return m;
+}
+
+// Status bytes and the twelve data bytes of a HART 5 command-0 reply.
+Bytes CommandZeroReply(std::uint8_t shared) {
+  return {0, 0, 254, 243, 169, 5, 5, 4, 103, shared, 0, 0x0B, 0x2C, 0x41};
+}
+
+TEST(CommandLayout, CommandZeroSharesOneByteBetweenTwoMaskedFields) {
+  const auto layout = HandCommandLayout(0);
+  struct Case {
+    std::uint8_t byte;
+    std::int64_t hardware, signaling;
+  };
+  for (const Case c : {Case{0x0A, 1, 2}, Case{0xFF, 31, 7}, Case{0xF8, 31, 0}, Case{0x07, 0, 7}}) {
+    const auto decoded = host::DecodeReply(layout, CommandZeroReply(c.byte));
+    EXPECT_TRUE(decoded.notes.empty()) << decoded.notes.front();
+    auto v = Values(decoded);
+    EXPECT_EQ(v["hardware_revision"].AsInt(), c.hardware);
+    EXPECT_EQ(v["physical_signaling_code"].AsInt(), c.signaling);
+    EXPECT_EQ(v["device_flags"].AsInt(), 0);
+    EXPECT_EQ(v["device_id"].AsInt(), 0x0B2C41);
+  }
+}
+
+TEST(CommandLayout, CommandZeroStoresTheReplyVariablesInOrder) {
+  const auto decoded = host::DecodeReply(HandCommandLayout(0), CommandZeroReply(0x10));
+  std::vector<std::string> names;
+  for (const auto& v : decoded.values) names.push_back(v.variable);
+  EXPECT_EQ(names, (std::vector<std::string>{"response_code", "device_status", "manufacturer_id",
+                                             "device_type", "request_preambles", "universal_revision",
+                                             "transmitter_revision", "software_revision", "hardware_revision",
+                                             "physical_signaling_code", "device_flags", "device_id"}));
+}
+
+class FixedValues final : public host::CommandValues {
+ public:
+  std::map<std::string, hostmodel::Variant> values;
+  hostmodel::Variant Get(const std::string& name) override { return values[name]; }
+  void Store(const std::string& name, const hostmodel::Variant& value) override { values[name] = value; }
+};
+
+TEST(CommandLayout, MaskedRequestFieldsShareTheirByte) {
+  // The same two fields in a request: both values go into one byte.
+  using testing_support::HandItem;
+  auto cmd = testing_support::HandCommand(99, 1, {HandItem("hardware_revision", 0xF8), HandItem("physical_signaling_code", 0x07)},
+                                          {}, {});
+  const auto layout = host::LayoutOf(*cmd, testing_support::HandType);
+  FixedValues v;
+  v.values = {{"hardware_revision", std::int64_t{1}}, {"physical_signaling_code", std::int64_t{2}}};
+  auto e = host::EncodeRequest(layout, v);
+  ASSERT_TRUE(e.ok()) << e.error;
+  EXPECT_EQ(e.data, Bytes{0x0A});
+  v.values["hardware_revision"] = std::int64_t{32};
+  e = host::EncodeRequest(layout, v);
+  EXPECT_FALSE(e.ok());
+  EXPECT_NE(e.error.find("does not fit its bits"), std::string::npos) << e.error;
+}
+
+TEST(CommandLayout, StatusOnlyReplyStoresTheStatusAndNamesWhatIsMissing) {
+  const auto decoded = host::DecodeReply(HandCommandLayout(0), Bytes{16, 0x40});
+  auto v = Values(decoded);
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v["response_code"].AsInt(), 16);
+  EXPECT_EQ(v["device_status"].AsInt(), 0x40);
+  ASSERT_EQ(decoded.notes.size(), 1u);
+  EXPECT_EQ(decoded.notes[0],
+            "the reply ends after 2 bytes; not received: constant 254, manufacturer_id, device_type, "
+            "request_preambles, universal_revision, transmitter_revision, software_revision, "
+            "hardware_revision, physical_signaling_code, device_flags, device_id");
+}
+
+TEST(CommandLayout, LongerCommandZeroOfAnotherDeviceIsReadAsFarAsTheLayoutGoes) {
+  // A HART 7 device answers command 0 with 22 data bytes.
+  Bytes reply = CommandZeroReply(0x08);
+  reply[6] = 7;
+  for (std::uint8_t extra : {5, 4, 0, 1, 0, 0, 0x17, 0x3A, 0, 0}) reply.push_back(extra);
+  const auto decoded = host::DecodeReply(HandCommandLayout(0), reply);
+  EXPECT_EQ(Values(decoded).size(), 12u);
+  EXPECT_EQ(Values(decoded)["universal_revision"].AsInt(), 7);
+  EXPECT_EQ(decoded.notes, std::vector<std::string>{"skipped 10 reply bytes after the last field the layout describes"});
+}
+
+TEST(CommandLayout, AConstantThatDiffersIsNotedNotStored) {
+  Bytes reply = CommandZeroReply(0);
+  reply[2] = 253;
+  const auto decoded = host::DecodeReply(HandCommandLayout(0), reply);
+  EXPECT_EQ(Values(decoded).size(), 12u);
+  EXPECT_EQ(decoded.notes, std::vector<std::string>{"reply byte 2 holds 253 where the layout has the constant 254"});
+}
+
+TEST(CommandLayout, ReplyFieldWithoutAVariableEndsTheReading) {
+  // Command 170 for an index that resolves to nothing.
+  const auto decoded = host::DecodeReply(HandCommandLayout(170, ""), Bytes{0, 0, 0x20, 0x90, 'm', 'A'});
+  EXPECT_EQ(Values(decoded).size(), 3u);
+  ASSERT_EQ(decoded.notes.size(), 1u);
+  EXPECT_NE(decoded.notes[0].find("refers to nothing"), std::string::npos) << decoded.notes[0];
+}
+
+TEST(CommandLayout, RequestCarriesIndexAndValue) {
+  const auto layout = HandCommandLayout(171, "Param_AI_Unit_0");
+  EXPECT_TRUE(layout.request[0].index);
+  EXPECT_TRUE(layout.request[0].info);
+  FixedValues v;
+  v.values = {{"variable_array_index", std::int64_t{0x2090}}, {"Param_AI_Unit_0", "mA"}};
+  auto e = host::EncodeRequest(layout, v);
+  ASSERT_TRUE(e.ok()) << e.error;
+  EXPECT_EQ(e.data, (Bytes{0x20, 0x90, 'm', 'A', ' ', ' ', ' '}));
+  v.values["Param_AI_Unit_0"] = "mbar/s";
+  e = host::EncodeRequest(layout, v);
+  EXPECT_EQ(e.error, "cannot send Param_AI_Unit_0: 'mbar/s' has 6 characters, the field holds 5");
+  e = host::EncodeRequest(HandCommandLayout(171, ""), v);
+  EXPECT_NE(e.error.find("the host cannot send a value for it"), std::string::npos) << e.error;
+}
+
+TEST(CommandLayout, EnglishTextOfLocalizedTexts) {
+  EXPECT_EQ(host::EnglishText("Invalid selection|fr|Mauvaise s\u00e9lection|de|Ung\u00fcltige Wahl"), "Invalid selection");
+  EXPECT_EQ(host::EnglishText("|de|aus|en|Off"), "Off");
+  EXPECT_EQ(host::EnglishText("|en|HEIGHT UNIT|de|EINHEIT H\u00d6HE"), "HEIGHT UNIT");
+  EXPECT_EQ(host::EnglishText("Tansmitter spec command error"), "Tansmitter spec command error");
+  EXPECT_EQ(host::EnglishText("|de|nur deutsch"), "nur deutsch");
+}
+
+}  // namespace
