@@ -64,7 +64,7 @@ std::optional<std::string> PutInteger(const Variant& v, std::size_t size, bool i
   const long double lo = is_signed ? -std::ldexp(1.0L, bits - 1) : 0.0L;
   const long double hi = is_signed ? std::ldexp(1.0L, bits - 1) - 1 : std::ldexp(1.0L, bits) - 1;
   if (n < lo || n > hi) {
-    return v.AsText() + " does not fit a " + (is_signed ? "signed " : "unsigned ") +
+    return v.AsText() + " does not fit " + (is_signed ? "a signed " : "an unsigned ") +
            std::to_string(size) + "-byte integer";
   }
   const auto as_signed = static_cast<std::int64_t>(n);

@@ -111,7 +111,10 @@ std::optional<std::string> HartCommandLink::Exchange(const hart::Frame& request,
   auto decoded = hart::DecodeFrame(answer, {transport_->MinReplyPreambles()});
   if (!decoded.ok()) return "malformed reply to " + which + ": " + decoded.message;
   reply = std::move(*decoded.frame);
-  if (reply.type != hart::FrameType::SlaveToMaster) return "the device sent a burst frame instead of a reply";
+  if (reply.type != hart::FrameType::SlaveToMaster) {
+    return "the answer to " + which + " is no reply frame (frame type " +
+           std::to_string(static_cast<int>(reply.type)) + ")";
+  }
   if (reply.command != request.command) {
     return "reply to command " + std::to_string(reply.command) + " where " + which + " was sent";
   }
