@@ -1,6 +1,7 @@
 // ddhost read / write / identify: talking to the device through the host's
 // command link, one command at a time.
 #include <iostream>
+#include <set>
 
 #include "catalog/index_map.h"
 #include "cli/cli.h"
@@ -50,27 +51,55 @@ host::Json Notes(const host::CommandOutcome& outcome) {
   return notes;
 }
 
+// Reads the parameters that decide how NAME is shown (decimal places, unit
+// text, the source that selects them), until no new one turns up.
+void ReadParametersBehind(host::Host& host, const std::string& name, std::vector<std::string>& notes) {
+  std::set<std::string> done;
+  host::HostValues values(host);
+  for (int round = 0; round < 4; ++round) {
+    bool more = false;
+    for (const auto& p : ParametersBehind(host, name)) {
+      if (!done.insert(p).second) continue;
+      more = true;
+      host.SetValue(kIndexVariable, host::Variant(IndexOf(host, p)));
+      const auto out = host.command_link()->Send(170, values);
+      if (!out.ok) notes.push_back("could not read " + p + " to show " + name + ": " + out.message);
+    }
+    if (!more) break;
+  }
+}
+
 // Sends command 170 or 171 for the parameter and reports the result.
 int Transfer(GlobalOptions& options, const DeviceOptions& o, bool write) {
   auto session = Open(options, o);
   host::Host& host = *session.host;
   const std::int64_t index = IndexOf(host, o.name);
-  if (write) host.SetValue(o.name, ValueFor(host, o.name, o.value));
-  host.SetValue(kIndexVariable, host::Variant(index));
   host::HostValues values(host);
+  // Connecting: the device's identity tells the host its unique address (a
+  // failure here shows again, with its reason, in the command that follows).
+  host.command_link()->Send(0, values);
+  std::vector<std::string> notes;
+  if (write) {
+    // Enumeration texts and types as the device's configuration has them.
+    ReadParametersBehind(host, o.name, notes);
+    host.SetValue(o.name, ValueFor(host, o.name, o.value));
+  }
+  host.SetValue(kIndexVariable, host::Variant(index));
   const auto outcome = host.command_link()->Send(write ? 171 : 170, values);
   host::Json doc = {{"name", o.name}, {"index", index}, {"ok", outcome.ok},
                     {"response_code", outcome.response_code}};
   if (outcome.ok) {
+    notes.insert(notes.end(), outcome.notes.begin(), outcome.notes.end());
+    ReadParametersBehind(host, o.name, notes);
     const ShownValue shown = Show(host, o.name);
     const host::Json fields = shown.ToJson();
     for (const auto& [k, v] : fields.items()) doc[k] = v;
-    doc["notes"] = Notes(outcome);
+    doc["notes"] = notes;
     if (o.json) {
       std::cout << doc.dump() << '\n';
     } else {
       std::cout << shown.Line(o.name) << '\n';
-      for (const auto& n : outcome.notes) std::cout << "note: " << n << '\n';
+      for (const auto& n : notes) std::cerr << "note: " << n << '\n';
     }
     return kExitOk;
   }
@@ -95,6 +124,7 @@ int Identify(GlobalOptions& options, const DeviceOptions& o) {
       throw JobError("identify: command " + std::to_string(number) + ": " + outcome.message);
     }
     for (const auto& name : outcome.stored) {
+      if (name == "response_code" || doc["values"].contains(name)) continue;
       const ShownValue shown = Show(host, name);
       doc["values"][name] = shown.value;
       if (shown.description) doc["texts"][name] = *shown.description;
@@ -106,7 +136,7 @@ int Identify(GlobalOptions& options, const DeviceOptions& o) {
     std::cout << doc.dump() << '\n';
   } else {
     for (const auto& l : lines) std::cout << l << '\n';
-    for (const auto& n : notes) std::cout << "note: " << n.get<std::string>() << '\n';
+    for (const auto& n : notes) std::cerr << "note: " << n.get<std::string>() << '\n';
   }
   return kExitOk;
 }

@@ -3,6 +3,9 @@
 #include <cctype>
 #include <cstdio>
 #include <regex>
+#include <set>
+
+#include "catalog/index_map.h"
 
 #include "cli/cli.h"
 #include "hart/data.h"
@@ -22,7 +25,49 @@ bool Arithmetic(int code) {
   return code == hart::kFloat || code == hart::kDouble || code == hart::kSigned || code == hart::kUnsigned;
 }
 
+// Passes the module's requests on to the host and notes which variables it asks for.
+class RecordingKernel final : public hostmodel::Kernel {
+ public:
+  explicit RecordingKernel(host::Host& host) : host_(host) {}
+  host::Ptr<hostmodel::DDVariable> GetVariable(host::Ptr<hostmodel::DDItemRef> ref) override {
+    if (ref) names.insert(ref->Name());
+    return host_.GetVariable(std::move(ref));
+  }
+  host::Ptr<hostmodel::DDArray> GetArray(host::Ptr<hostmodel::DDItemRef> ref) override {
+    return host_.GetArray(std::move(ref));
+  }
+  host::Ptr<hostmodel::DDItem> GetArrayElement(host::Ptr<hostmodel::DDArray> array,
+                                               const host::Variant& index) override {
+    return host_.GetArrayElement(std::move(array), index);
+  }
+  host::Ptr<hostmodel::DDMethod> GetMethod(host::Ptr<hostmodel::DDItemRef> ref) override {
+    return host_.GetMethod(std::move(ref));
+  }
+  std::set<std::string> names;
+
+ private:
+  host::Host& host_;
+};
+
 }  // namespace
+
+std::vector<std::string> ParametersBehind(host::Host& host, const std::string& name) {
+  RecordingKernel kernel(host);
+  auto fresh = std::make_shared<host::Variable>();
+  auto ref = std::make_shared<host::ItemRef>();
+  ref->Set(name, hostmodel::ItemKind::Variable);
+  fresh->SetRef(ref);
+  host::Ptr<hostmodel::DDVariable> obj = fresh;
+  host.dd().ComputeVarAttrs(kernel, host, name, obj);
+  std::vector<std::string> out;
+  for (const auto& n : kernel.names) {
+    if (n == name) continue;
+    for (const auto& p : quendal::catalog::kParameterIndexes) {
+      if (p.variable == n) out.push_back(n);
+    }
+  }
+  return out;
+}
 
 std::string FormatNumber(double value, const std::string& format) {
   static const std::regex kConversion(R"(%?([-+ #0]*[0-9]{0,2}(\.[0-9]{1,2})?[eEfFgG]))");

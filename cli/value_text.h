@@ -3,6 +3,7 @@
 // format, unit and enumeration text, taken from its computed attributes.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/describe.h"
 #include "host/host.h"
@@ -20,6 +21,12 @@ struct ShownValue {
 
 // The host's current value of the variable, with its attributes computed now.
 ShownValue Show(host::Host& host, const std::string& name);
+
+// The device parameters (other than NAME) whose values NAME's attributes
+// read with the host's present values: its decimal places, unit text, signal
+// type, source. Reading them from the device first shows NAME as the device
+// has it configured.
+std::vector<std::string> ParametersBehind(host::Host& host, const std::string& name);
 
 // "%G", ".3f", "5.3f": a printf conversion for one double; anything else
 // counts as "%G".

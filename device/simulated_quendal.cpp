@@ -223,7 +223,7 @@ bool SimulatedQuendal::State::Carry(const std::string& name, const Variant& valu
       if (v != 1) return false;
       const Variant hw = identity.at("installed_hardware");
       PutTyped("Param_HW_Options", hw);
-      // The device specification follows hardware it can name.
+      // The configured options follow the fitted hardware where they can name it.
       const std::int64_t spec = hw.AsInt();
       if (spec == 0 || spec == 1 || spec == 4 || spec == 5) {
         PutTyped("Param_FC_HW_Options", hw);

@@ -278,3 +278,18 @@ TEST_F(SimCommands, HardwareRefreshTakesTheFittedHardware) {
 }
 
 }  // namespace
+
+#include "device/sim_clock.h"
+
+namespace {
+
+TEST_F(SimClock, TheHostsClockMovesTheDevicesTime) {
+  device::SimClock clock(sim_);
+  clock.Wait(2);
+  EXPECT_EQ(clock.Now(), 2.0);
+  EXPECT_EQ(sim_->Now(), std::chrono::milliseconds(2000));
+  clock.Wait(-1);
+  EXPECT_EQ(clock.Now(), 2.0);
+}
+
+}  // namespace

@@ -233,3 +233,80 @@ TEST_F(CommandLink, AnUnreachableDeviceIsReportedOnTheFirstCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// A method run's view: its own assignments over the host's saved values.
+class RunView final : public host::CommandValues {
+ public:
+  explicit RunView(host::Host& h) : host_(h) {}
+  std::map<std::string, Variant> own;
+  Variant Get(const std::string& name) override {
+    auto it = own.find(name);
+    return it != own.end() ? it->second : host_.GetValue(name);
+  }
+  void Store(const std::string& name, const Variant& value) override { own[name] = value; }
+
+ private:
+  host::Host& host_;
+};
+
+class ModuleCommandLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loaded_ = testing_support::LoadHost();
+    sim_ = std::make_shared<device::SimulatedQuendal>(*loaded_.module);
+  }
+  testing_support::LoadedHost loaded_;
+  std::shared_ptr<device::SimulatedQuendal> sim_;
+};
+
+TEST_F(ModuleCommandLink, TheRunsOwnIndexDecidesWhichParameterTheCommandNames) {
+  host::HartCommandLink link(*loaded_.host, std::make_shared<device::SimTransport>(sim_));
+  loaded_->SetValue("variable_array_index", Variant(std::int64_t{0x1050}));
+  RunView run(*loaded_);
+  run.own["variable_array_index"] = Variant(std::int64_t{0x2090});
+  const auto out = link.Send(170, run);
+  ASSERT_TRUE(out.ok) << out.message;
+  EXPECT_EQ(out.stored.back(), "Param_AI_Unit_0");
+  EXPECT_EQ(run.own["Param_AI_Unit_0"].AsText(), "mbar");
+  EXPECT_EQ(loaded_->GetValue("variable_array_index").AsInt(), 0x1050) << "the saved value is left alone";
+  EXPECT_TRUE(loaded_->GetValue("Param_AI_Unit_0").IsEmpty()) << "the reply went into the run's view";
+  EXPECT_TRUE(loaded_->errors().texts.empty());
+}
+
+TEST_F(ModuleCommandLink, AnIndexWithoutParameterIsLoggedByTheModuleAndRefusedByTheDevice) {
+  host::HartCommandLink link(*loaded_.host, std::make_shared<device::SimTransport>(sim_));
+  loaded_->SetValue("variable_array_index", Variant(std::int64_t{0x0181}));
+  host::HostValues values(*loaded_);
+  ASSERT_TRUE(link.Send(0, values).ok);
+  EXPECT_TRUE(loaded_->errors().texts.empty()) << "finding the command numbers logs nothing";
+  const auto out = link.Send(170, values);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.response_code, 2);
+  EXPECT_EQ(loaded_->errors().texts,
+            std::vector<std::string>{"F3/A9/../Quendix/0401/Quendix_0401.ddl: 150, 31: reference evaluates to Nothing"});
+  const auto write = link.Send(171, values);
+  EXPECT_FALSE(write.ok);
+  EXPECT_NE(write.message.find("the host cannot send a value for it"), std::string::npos) << write.message;
+}
+
+TEST_F(ModuleCommandLink, CommandZeroOfAHartSevenDevice) {
+  auto scripted = std::make_shared<ScriptedTransport>();
+  scripted->answer = [](const hart::Frame& f) {
+    const Bytes data{254, 0x26, 0x0A, 5, 7, 1, 3, 0x0C, 0, 0, 1, 2, 5, 8, 0, 3, 0, 0x60, 0x1A, 0, 0, 1};
+    return hart::EncodeFrame(hart::Reply(f.address, 0, 0, 0, data));
+  };
+  host::HartCommandLink link(*loaded_.host, scripted);
+  host::HostValues values(*loaded_);
+  const auto out = link.Send(0, values);
+  ASSERT_TRUE(out.ok) << out.message;
+  EXPECT_EQ(out.stored.size(), 12u);
+  EXPECT_EQ(loaded_->GetValue("universal_revision").AsInt(), 7);
+  EXPECT_EQ(loaded_->GetValue("hardware_revision").AsInt(), 1);
+  EXPECT_EQ(loaded_->GetValue("physical_signaling_code").AsInt(), 4);
+  EXPECT_EQ(loaded_->GetValue("device_id").AsInt(), 0x000102);
+  EXPECT_EQ(out.notes, std::vector<std::string>{"skipped 10 reply bytes after the last field the layout describes"});
+}
+
+}  // namespace
