@@ -1,7 +1,6 @@
 #include "device/parameters.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "catalog/index_map.h"
@@ -29,21 +28,7 @@ class Probe {
   std::vector<std::pair<std::string, Variant>> old_;
 };
 
-int ReadServiceCode() {
-  const char* text = std::getenv("QUENDAL_SERVICE_CODE");
-  if (text == nullptr || *text == '\0') return 8261;
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (*end != '\0' || value < 0 || value > 9999) return 8261;
-  return static_cast<int>(value);
-}
-
 }  // namespace
-
-int ServiceCode() {
-  static const int code = ReadServiceCode();
-  return code;
-}
 
 ParameterStore::ParameterStore(host::LoadedModule& module) : host_(module) { host_.Initialize(); }
 

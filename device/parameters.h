@@ -64,8 +64,4 @@ class ParameterStore {
   host::Ptr<host::Variable> computed_;
 };
 
-// The service code that unlocks the service parameters: the same site
-// setting as the device description (QUENDAL_SERVICE_CODE, 8261 by default).
-int ServiceCode();
-
 }  // namespace device
