@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 
+#include "host/localized_text.h"
 #include "host/module_loader.h"
 
 namespace host {
@@ -228,31 +228,6 @@ DecodedReply DecodeReply(const CommandLayout& layout, hart::ByteSpan data) {
   return out;
 }
 
-std::string EnglishText(const std::string& text) {
-  // Variants are "|" + two letters + "|" + text.
-  auto tag_at = [&](std::size_t i) {
-    return i + 3 < text.size() && text[i] == '|' && std::isalpha(static_cast<unsigned char>(text[i + 1])) &&
-           std::isalpha(static_cast<unsigned char>(text[i + 2])) && text[i + 3] == '|';
-  };
-  auto part_end = [&](std::size_t from) {
-    for (std::size_t i = from; i < text.size(); ++i) {
-      if (tag_at(i)) return i;
-    }
-    return text.size();
-  };
-  const std::size_t first_tag = part_end(0);
-  if (first_tag > 0) return text.substr(0, first_tag);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (tag_at(i) && text.compare(i, 4, "|en|") == 0) {
-      const std::size_t begin = i + 4;
-      return text.substr(begin, part_end(begin) - begin);
-    }
-  }
-  if (tag_at(0)) {
-    const std::size_t begin = 4;
-    return text.substr(begin, part_end(begin) - begin);
-  }
-  return text;
-}
+std::string EnglishText(const std::string& text) { return ResolveText(text, "en"); }
 
 }  // namespace host

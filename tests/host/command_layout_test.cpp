@@ -131,7 +131,7 @@ TEST(CommandLayout, EnglishTextOfLocalizedTexts) {
   EXPECT_EQ(host::EnglishText("Invalid selection|fr|Mauvaise s\u00e9lection|de|Ung\u00fcltige Wahl"), "Invalid selection");
   EXPECT_EQ(host::EnglishText("|de|aus|en|Off"), "Off");
   EXPECT_EQ(host::EnglishText("|en|HEIGHT UNIT|de|EINHEIT H\u00d6HE"), "HEIGHT UNIT");
-  EXPECT_EQ(host::EnglishText("Tansmitter spec command error"), "Tansmitter spec command error");
+  EXPECT_EQ(host::EnglishText("Set to nearest possible value"), "Set to nearest possible value");
   EXPECT_EQ(host::EnglishText("|de|nur deutsch"), "nur deutsch");
 }
 

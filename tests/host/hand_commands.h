@@ -91,7 +91,7 @@ inline const std::vector<HandCode> kReadCodes = {
 inline const std::vector<HandCode> kWriteCodes = {
     {0, 0, "No specific error"},     {2, 3, "Invalid selection"},
     {3, 3, "Value was too high"},    {4, 3, "Value was too low"},
-    {5, 6, "Too few data bytes received"}, {6, 3, "Tansmitter spec command error"},
+    {5, 6, "Too few data bytes received"},
     {7, 4, "In write protect mode|fr|En mode protection d'\u00e9criture|de|Schreibschutz aktiv|kt|kakikomikinnsi mo-do"},
     {8, 2, "Set to nearest possible value"}, {16, 4, "Access restricted"}};
 
