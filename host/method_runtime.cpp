@@ -1,7 +1,9 @@
 #include "host/method_runtime.h"
 
+#include <cmath>
 #include <map>
 #include <set>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 

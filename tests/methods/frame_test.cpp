@@ -60,3 +60,60 @@ TEST(MethodFrame, EveryBodyBelongsToOneCatalogueName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The helper API over the reference host's runtime, with no device: every
+// command fails.
+struct HelperRun {
+  LoadedHost h = LoadHost();
+  host::MethodRuntime runtime{*h};
+  hostmodel::Ptr<hostmodel::DDMethod> obj;
+};
+
+TEST(MethodFrame, AFailedStepInAbortModeIsIgnoredAndTheBodyGoesOn) {
+  HelperRun r;
+  hostmodel::VBool in_abort = hostmodel::kTrue;
+  quendal::methods::Run run(*r.h, *r.h, "abort_ReadTableFromDevice_00", r.obj, in_abort);
+  run.AddAbortMethod("abort_ReadTableFromDevice_01");
+  EXPECT_FALSE(run.Send(0));
+  EXPECT_FALSE(run.Builtin4002("no_such_variable"));
+  run.Save();
+  EXPECT_EQ(r.runtime.trace().back(), "SaveValues()");
+  for (const auto& line : r.runtime.trace()) EXPECT_EQ(line.find("AbortMethods"), std::string::npos);
+}
+
+TEST(MethodFrame, AFailedStepRunsTheRegisteredAbortMethodsAndEndsTheBody) {
+  HelperRun r;
+  hostmodel::VBool in_abort = hostmodel::kFalse;
+  quendal::methods::Run run(*r.h, *r.h, "ReadTableFromDevice_01", r.obj, in_abort);
+  EXPECT_TRUE(run.Builtin4002("device_type"));
+  run.AddAbortMethod("abort_ReadTableFromDevice_01");
+  run.AddAbortMethod("abort_WriteTableToDevice_00");
+  EXPECT_THROW(run.Read(13889), quendal::methods::BodyEnded);
+  EXPECT_EQ(r.runtime.trace(), (std::vector<std::string>{
+      R"(GetMethodContext("ReadTableFromDevice_01"))",
+      R"(CallBuiltin1(4002, "device_type"))",
+      R"(IsAborted() -> 0)",
+      R"(AddAbortMethod("abort_ReadTableFromDevice_01"))",
+      R"(AddAbortMethod("abort_WriteTableToDevice_00"))",
+      R"(AssignInt("variable_array_index", 13889))",
+      R"(SaveValues())",
+      R"(SendCommand(170))",
+      R"(IsAborted() -> -1)",
+      R"(AbortMethods() -> ["abort_ReadTableFromDevice_01", "abort_WriteTableToDevice_00"])",
+      R"(  ExecuteMethodBody("abort_ReadTableFromDevice_01", true))",
+      R"(  GetMethodContext("abort_ReadTableFromDevice_01"))",
+      R"(  AssignCallback("StatusCallback_01", 21))",
+      R"(  AssignCallback("ProgressCallback_01", 0))",
+      R"(  SaveValues())",
+      R"(  ExecuteMethodBody("abort_WriteTableToDevice_00", true))",
+      R"(  GetMethodContext("abort_WriteTableToDevice_00"))",
+      R"(  AssignCallback("StatusCallback_00", 21))",
+      R"(  AssignCallback("ProgressCallback_00", 0))",
+      R"(  SaveValues())",
+      R"(AbortMethods() -> ["abort_ReadTableFromDevice_01", "abort_WriteTableToDevice_00"])"}));
+  EXPECT_EQ(r.h->GetValue("StatusCallback_01").AsInt(), 21);
+}
+
+}  // namespace
