@@ -1,9 +1,12 @@
 // ddhost run: runs one method body against the connected device and prints
 // what the body did, then the host values and device parameters it changed.
+#include <chrono>
+#include <cmath>
 #include <iostream>
 #include <map>
 
 #include "cli/cli.h"
+#include "device/simulated_quendal.h"
 #include "host/method_runtime.h"
 
 namespace cli {
@@ -38,6 +41,24 @@ bool Same(const host::Variant& a, const host::Variant& b) {
   return a.AsDouble() == b.AsDouble();
 }
 
+// Delays of the run move the simulated device's clock too, so a device that
+// restarts after a reset answers again once the run has waited long enough.
+class DeviceClock final : public host::Clock {
+ public:
+  explicit DeviceClock(device::SimulatedQuendal& sim) : sim_(sim) {}
+  double Now() const override { return static_cast<double>(sim_.Now().count()) / 1000; }
+  void Wait(double seconds) override {
+    if (seconds > 0) sim_.Advance(std::chrono::milliseconds(std::llround(seconds * 1000)));
+  }
+
+ private:
+  device::SimulatedQuendal& sim_;
+};
+
+Values DeviceValues(const Session& session) {
+  return session.sim ? session.sim->Parameters() : Values{};
+}
+
 void PrintChanges(const char* title, const Values& before, const Values& after) {
   std::cout << "--- " << title << '\n';
   for (const auto& [name, value] : after) {
@@ -55,14 +76,14 @@ int Run(const GlobalOptions& options, const RunOptions& opts) {
     throw UsageError("unknown method: " + opts.method);
   }
   ApplySets(h, opts.sets);
-  if (!opts.device_sets.empty() && !session.sim) {
-    throw UsageError("--device-set needs the simulated device (--device sim)");
-  }
   if (opts.online) h.SetValue("loc_isOnline", host::Variant(std::int64_t{1}));
+  ApplyDeviceSets(session, opts.device_sets);
   const Values values_before = HostValues(h);
+  const Values device_before = DeviceValues(session);
 
   host::MethodRuntime runtime(h);
   runtime.SetFailAt(opts.fail_at);
+  if (session.sim) runtime.SetClock(std::make_shared<DeviceClock>(*session.sim));
   auto print_trace = [&] {
     for (const auto& line : runtime.trace()) std::cout << line << '\n';
   };
@@ -74,7 +95,7 @@ int Run(const GlobalOptions& options, const RunOptions& opts) {
   }
   print_trace();
   PrintChanges("values", values_before, HostValues(h));
-  PrintChanges("device", {}, {});
+  PrintChanges("device", device_before, DeviceValues(session));
   return kExitOk;
 }
 

@@ -1,5 +1,5 @@
-// Every method, online and offline, failed at each step it checks for an
-// abort: nothing crashes, nothing runs after the failed step but the abort
+// Every method, online and offline, run against the simulated device and
+// failed at each step it checks for an abort: nothing crashes, nothing runs after the failed step but the abort
 // sequence, and that sequence runs the abort methods registered so far, in
 // order, each in abort mode.
 #include <regex>
@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "catalog/registry.h"
+#include "device/sim_transport.h"
+#include "device/simulated_quendal.h"
+#include "host/command_link.h"
 #include "host/method_runtime.h"
-#include "tests/methods/fake_device.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -18,11 +20,11 @@ using Lines = std::vector<std::string>;
 
 // A dataset that uses both linearisation tables, so that the table methods
 // and the download hook go all the way.
-void SetDataset(host::Host& h, FakeDevice& device) {
+void SetDataset(host::Host& h, device::SimulatedQuendal& device) {
   h.SetValue("Param_Calc_Type_0", std::int64_t{4});
   h.SetValue("Param_Calc_Type_1", std::int64_t{6});
   h.SetValue("DDCsingleStorage_copy_of_Param_FC_HW_Options", std::int64_t{5});
-  device.values["Param_FC_HW_Options"] = std::int64_t{5};
+  device.Set("Param_FC_HW_Options", std::int64_t{5});
   for (int t = 0; t <= 1; ++t) {
     for (int n = 1; n <= 32; ++n) {
       const std::string point = std::to_string(n) + "_" + std::to_string(t);
@@ -34,8 +36,9 @@ void SetDataset(host::Host& h, FakeDevice& device) {
 
 Lines RunOnce(const std::string& method, bool online, int fail_at) {
   auto h = LoadHost();
-  auto device = std::make_shared<FakeDevice>();
-  h->SetCommandLink(device);
+  auto device = std::make_shared<device::SimulatedQuendal>(*h.module);
+  h->SetCommandLink(std::make_shared<host::HartCommandLink>(
+      *h, std::make_shared<device::SimTransport>(device)));
   SetDataset(*h, *device);
   if (online) h->SetValue("loc_isOnline", std::int64_t{1});
   host::MethodRuntime runtime(*h);
