@@ -1,11 +1,10 @@
 // ddhost run: runs one method body against the connected device and prints
 // what the body did, then the host values and device parameters it changed.
-#include <chrono>
-#include <cmath>
 #include <iostream>
 #include <map>
 
 #include "cli/cli.h"
+#include "device/sim_clock.h"
 #include "device/simulated_quendal.h"
 #include "host/method_runtime.h"
 
@@ -41,20 +40,6 @@ bool Same(const host::Variant& a, const host::Variant& b) {
   return a.AsDouble() == b.AsDouble();
 }
 
-// Delays of the run move the simulated device's clock too, so a device that
-// restarts after a reset answers again once the run has waited long enough.
-class DeviceClock final : public host::Clock {
- public:
-  explicit DeviceClock(device::SimulatedQuendal& sim) : sim_(sim) {}
-  double Now() const override { return static_cast<double>(sim_.Now().count()) / 1000; }
-  void Wait(double seconds) override {
-    if (seconds > 0) sim_.Advance(std::chrono::milliseconds(std::llround(seconds * 1000)));
-  }
-
- private:
-  device::SimulatedQuendal& sim_;
-};
-
 Values DeviceValues(const Session& session) {
   return session.sim ? session.sim->Parameters() : Values{};
 }
@@ -63,8 +48,7 @@ void PrintChanges(const char* title, const Values& before, const Values& after) 
   std::cout << "--- " << title << '\n';
   for (const auto& [name, value] : after) {
     auto it = before.find(name);
-    if (it != before.end() && Same(it->second, value)) continue;
-    if (it == before.end() && Same(host::Variant(), value)) continue;
+    if (Same(it == before.end() ? host::Variant() : it->second, value)) continue;
     std::cout << name << " = " << host::TraceValue(value) << '\n';
   }
 }
@@ -83,7 +67,8 @@ int Run(const GlobalOptions& options, const RunOptions& opts) {
 
   host::MethodRuntime runtime(h);
   runtime.SetFailAt(opts.fail_at);
-  if (session.sim) runtime.SetClock(std::make_shared<DeviceClock>(*session.sim));
+  // Delays move the simulated device's time on, so a restart runs out.
+  if (session.sim) runtime.SetClock(std::make_shared<device::SimClock>(session.sim));
   auto print_trace = [&] {
     for (const auto& line : runtime.trace()) std::cout << line << '\n';
   };
