@@ -87,12 +87,31 @@ bool ParameterStore::WritableWith(const std::string& name,
   return Compute(name).CanWrite();
 }
 
+namespace {
+
+Variant One() { return Variant(std::int64_t{1}); }
+
+// The channel switches behind which the host shows a channel's displays and
+// live values read only. They guide the user; the device itself takes a
+// write whether a channel is on or not (the signal-type actions write the
+// displays of an input they have just switched off). Whether a min/max reset
+// is allowed stays the device's own rule.
+std::vector<std::pair<std::string, Variant>> ChannelsOn() {
+  return {{"Param_AI_SignalType_0", One()},
+          {"Param_AI_SignalType_1", One()},
+          {"Param_Calc_Type_0", One()},
+          {"Param_Calc_Type_1", One()}};
+}
+
+}  // namespace
+
 std::uint8_t ParameterStore::WriteAccess(const std::string& name) {
   if (Compute(name).CanWrite()) return 0;
+  auto with = ChannelsOn();
+  if (WritableWith(name, with)) return 0;
   // Locked by the overfill protection: writable as soon as it is off.
-  if (Integer("Param_WHG") != 0 && WritableWith(name, {{"Param_WHG", Variant(std::int64_t{0})}})) {
-    return kWriteProtected;
-  }
+  with.emplace_back("Param_WHG", Variant(std::int64_t{0}));
+  if (Integer("Param_WHG") != 0 && WritableWith(name, with)) return kWriteProtected;
   // Service parameters without the service code, and read-only ones.
   return kAccessRestricted;
 }
@@ -107,7 +126,9 @@ std::uint8_t ParameterStore::CheckValue(const std::string& name, const Variant& 
       for (const auto& [v, entry] : spec->enums) {
         if (v == value.AsInt()) return 0;
       }
-      return kInvalidSelection;
+      // Writing back the value it holds is no change: a signal-type action
+      // writes an input's range after switching the input off.
+      return value.AsInt() == Integer(name) ? 0 : kInvalidSelection;
     }
     case hart::kBitEnumerated: {
       std::int64_t allowed = 0;

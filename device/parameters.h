@@ -48,11 +48,13 @@ class ParameterStore {
   // throws std::invalid_argument when the type cannot hold it.
   Variant Coerce(const std::string& name, const Variant& value);
 
-  // Response code of a write that the present configuration refuses
-  // (7 overfill protection, 16 service code or read only), 0 when allowed.
+  // Response code of a write that the device refuses (7 overfill protection,
+  // 16 service code or read only), 0 when allowed. A channel that is off
+  // does not lock its settings in the device.
   std::uint8_t WriteAccess(const std::string& name);
-  // Response code for a value outside what the parameter takes now
-  // (2 not in the enumeration or not a number, 3 above, 4 below), 0 when fine.
+  // Response code for a value outside what the parameter takes now (2 not
+  // in the enumeration and not the value it holds, or not a number; 3 above,
+  // 4 below), 0 when fine.
   std::uint8_t CheckValue(const std::string& name, const Variant& value);
 
  private:

@@ -55,7 +55,19 @@ class AllParameters : public ::testing::Test {
     }
   }
 
-  bool HostWritable(const std::string& name) { return loaded_->ComputeVariable(name)->CanWrite(); }
+  // What the device lets a host write: the module's handling with every
+  // channel switched on (a channel that is off does not lock the device).
+  bool HostWritable(const std::string& name) {
+    static const char* kSwitches[] = {"Param_AI_SignalType_0", "Param_AI_SignalType_1",
+                                      "Param_Calc_Type_0", "Param_Calc_Type_1"};
+    std::vector<Variant> kept;
+    for (const char* s : kSwitches) kept.push_back(loaded_->GetValue(s));
+    bool may = loaded_->ComputeVariable(name)->CanWrite();
+    for (const char* s : kSwitches) loaded_->SetValue(s, Variant(std::int64_t{1}));
+    may = may || loaded_->ComputeVariable(name)->CanWrite();
+    for (std::size_t i = 0; i < kept.size(); ++i) loaded_->SetValue(kSwitches[i], kept[i]);
+    return may;
+  }
 
   host::TypeSpec& Spec(const std::string& name) {
     spec_holder_ = loaded_->ComputeVariable(name);
@@ -95,7 +107,10 @@ TEST_F(AllParameters, EveryParameterReadsAndWritesBack) {
   }
   EXPECT_EQ(sim_->Parameters(), device) << "writing the same values back changes nothing";
   EXPECT_GT(writable, 200);
-  EXPECT_GT(read_only, 30);
+  // Read only in the device: the diagnostic memory (21), firmware and ENP
+  // versions, operating hours, hardware options and, without the service
+  // code, the five service parameters.
+  EXPECT_EQ(read_only, 30);
 }
 
 TEST_F(AllParameters, OverfillProtectionLocksTheWriteLockedOnes) {
