@@ -3,7 +3,9 @@
 // values, changed device parameters) matches tests/golden/actions/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "host/method_runtime.h"
 #include "tests/methods/fake_device.h"
@@ -94,6 +96,69 @@ TEST(ActionRuns, WholeOutputsMatchAgainstAStandInDevice) {
     AppendChanges(output, "device", device_before, Values(device->values.begin(), device->values.end()));
     EXPECT_TRUE(SameLines(SplitLines(ReadSourceFile("tests/golden/actions/" + c.name + ".txt")), output));
   }
+}
+
+// The device measures on its own clock, which a run's prompts move on: its
+// live values, memories and operating hours are no effect of an action.
+bool Measured(const std::string& line) {
+  for (const char* prefix : {"Param_Act", "Param_Min", "Param_Max", "Param_Op_Hour "}) {
+    if (line.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> WithoutMeasuredValues(std::vector<std::string> lines) {
+  auto device = std::find(lines.begin(), lines.end(), "--- device");
+  lines.erase(std::remove_if(device, lines.end(), Measured), lines.end());
+  return lines;
+}
+
+TEST(ActionRuns, DdhostAgainstTheSimulatedDeviceMatchesTheGoldenOutputs) {
+  for (const auto& c : LoadActionRuns()) {
+    SCOPED_TRACE(c.name);
+    const auto result = RunDdhost(c.args);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(SameLines(SplitLines(ReadSourceFile("tests/golden/actions/" + c.name + ".txt")),
+                          WithoutMeasuredValues(SplitLines(result.out))));
+  }
+}
+
+// The lines of one section ("values" or "device") of a `ddhost run` output.
+std::set<std::string> Section(const std::string& out, const std::string& title) {
+  std::set<std::string> lines;
+  bool in = false;
+  for (const auto& line : SplitLines(out)) {
+    if (line.rfind("--- ", 0) == 0) {
+      in = line == "--- " + title;
+      continue;
+    }
+    if (in) lines.insert(line);
+  }
+  return lines;
+}
+
+// Switching analog input 1 off online switches off its display, the
+// calculated values that use it and the outputs and relays that follow
+// them, in the device as in the host.
+TEST(ActionRuns, InputOneOffSwitchesOffItsDependantsInDeviceAndHost) {
+  for (const auto& c : LoadActionRuns()) {
+    if (c.name != "signal_type_0_off_online") continue;
+    const auto result = RunDdhost(c.args);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    for (const char* title : {"values", "device"}) {
+      SCOPED_TRACE(title);
+      const auto changed = Section(result.out, title);
+      for (const char* line :
+           {"Param_DispAI1 = 0", "Param_Calc_Type_0 = 0", "Param_DispCalc1 = 0", "Param_Calc_Type_1 = 0",
+            "Param_DispCalc2 = 0", "Param_AO_Source_0 = 0", "Param_AO_Source_1 = 0", "Param_Relay_Source_1 = 0"}) {
+        EXPECT_TRUE(changed.count(line)) << line;
+      }
+      // Relay 1 follows input 2, which stays on.
+      for (const auto& line : changed) EXPECT_NE(line.rfind("Param_Relay_Source_0 ", 0), 0u) << line;
+    }
+    return;
+  }
+  FAIL() << "no run signal_type_0_off_online";
 }
 
 }  // namespace
