@@ -1,8 +1,8 @@
 // ddhost run: runs one method body against the connected device and prints
 // what the body did, then the host values and device parameters it changed.
 #include <iostream>
-#include <map>
 
+#include "cli/changes.h"
 #include "cli/cli.h"
 #include "device/sim_clock.h"
 #include "device/simulated_quendal.h"
@@ -18,40 +18,6 @@ struct RunOptions {
   std::vector<std::string> device_sets;
   int fail_at = 0;
 };
-
-using Values = std::map<std::string, host::Variant>;
-
-Values HostValues(host::Host& h) {
-  Values values;
-  for (const auto& item : h.registry().items) {
-    if (auto v = std::dynamic_pointer_cast<host::Variable>(item)) values[v->name()] = v->value;
-  }
-  return values;
-}
-
-// A value never set counts as 0 (or as the empty text).
-bool Same(const host::Variant& a, const host::Variant& b) {
-  if (a == b) return true;
-  auto nothing = [](const host::Variant& v) {
-    return v.IsEmpty() || (v.IsText() ? v.AsText().empty() : v.AsDouble() == 0);
-  };
-  if (a.IsEmpty() || b.IsEmpty()) return nothing(a) && nothing(b);
-  if (a.IsText() || b.IsText()) return false;
-  return a.AsDouble() == b.AsDouble();
-}
-
-Values DeviceValues(const Session& session) {
-  return session.sim ? session.sim->Parameters() : Values{};
-}
-
-void PrintChanges(const char* title, const Values& before, const Values& after) {
-  std::cout << "--- " << title << '\n';
-  for (const auto& [name, value] : after) {
-    auto it = before.find(name);
-    if (Same(it == before.end() ? host::Variant() : it->second, value)) continue;
-    std::cout << name << " = " << host::TraceValue(value) << '\n';
-  }
-}
 
 int Run(const GlobalOptions& options, const RunOptions& opts) {
   auto session = OpenSession(options);

@@ -161,7 +161,9 @@ class RunContext final : public hostmodel::DDMethodContext,
       rt_.clock().Wait(kRetryPause);
     }
     aborted_ = !outcome.ok && !(Covered(outcome) && Option(outcome) == 0);
-    rt_.RunPostReadActions(outcome.stored);
+    // Post-read actions follow what a read brought in; the reply of a write
+    // only confirms what was written.
+    if (!outcome.write) rt_.RunPostReadActions(outcome.stored);
     if (outcome.ok) return 0;
     return outcome.response_code > 0 ? outcome.response_code : -1;
   }

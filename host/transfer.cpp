@@ -1,0 +1,164 @@
+#include "host/transfer.h"
+
+#include <set>
+
+#include "host/command_link.h"
+#include "host/localized_text.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kIndexVariable = "variable_array_index";
+constexpr const char* kAbortProcess = "__DDC__abort_process";
+
+}  // namespace
+
+std::size_t TransferReport::failures() const {
+  std::size_t n = 0;
+  for (const auto& s : steps) n += s.ok ? 0 : 1;
+  return n;
+}
+
+std::map<std::string, std::int64_t> ParameterIndexes(Host& host) {
+  std::map<std::string, std::int64_t> out;
+  auto array = host.ComputeArray("variable_array_val");
+  auto list = std::dynamic_pointer_cast<ArrayElementList>(array->elements);
+  if (!list) return out;
+  for (const auto& e : list->items) {
+    auto element = std::static_pointer_cast<ArrayElement>(e);
+    if (element->index && element->ref) out[element->ref->Name()] = *element->index;
+  }
+  return out;
+}
+
+DeviceJobs::DeviceJobs(Host& host, MethodRuntime& runtime)
+    : host_(host), runtime_(runtime), indexes_(ParameterIndexes(host)) {}
+
+std::optional<std::string> DeviceJobs::Connect() {
+  if (host_.command_link() == nullptr) return "no device connected";
+  HostValues values(host_);
+  const auto outcome = host_.command_link()->Send(0, values);
+  if (!outcome.ok) return outcome.message;
+  runtime_.RunPostReadActions(outcome.stored);
+  return std::nullopt;
+}
+
+Step DeviceJobs::Read(const std::string& variable) {
+  Step step{variable};
+  auto it = indexes_.find(variable);
+  if (it == indexes_.end()) return step;  // the host's own variable: nothing to send
+  step.index = it->second;
+  host_.SetValue(kIndexVariable, Variant(it->second));
+  HostValues values(host_);
+  const auto outcome = host_.command_link()->Send(170, values);
+  step.ok = outcome.ok;
+  step.message = outcome.message;
+  return step;
+}
+
+Step DeviceJobs::Write(const std::string& variable) {
+  Step step{variable};
+  auto it = indexes_.find(variable);
+  if (it == indexes_.end()) return step;
+  step.index = it->second;
+  host_.SetValue(kIndexVariable, Variant(it->second));
+  HostValues values(host_);
+  const auto outcome = host_.command_link()->Send(171, values);
+  step.ok = outcome.ok;
+  step.message = outcome.message;
+  return step;
+}
+
+std::vector<std::string> DeviceJobs::MenuVariables(const std::string& menu) {
+  std::vector<std::string> out;
+  auto m = host_.ComputeMenu(menu);
+  auto list = std::dynamic_pointer_cast<MenuItemList>(m->items);
+  if (!list) return out;
+  for (const auto& p : list->paths) {
+    auto path = std::static_pointer_cast<RefPath>(p);
+    if (!path->refs.empty() && path->refs.front()->Kind() == ItemKind::Variable) {
+      out.push_back(path->refs.front()->Name());
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> DeviceJobs::Actions(const std::string& variable, int which) {
+  auto attrs = host_.ComputeVariable(variable);
+  const Ptr<hostmodel::DDRefList>& list =
+      which == 0 ? attrs->post_edit : which == 1 ? attrs->post_read : attrs->post_write;
+  auto refs = std::dynamic_pointer_cast<RefList>(list);
+  return refs ? refs->Names() : std::vector<std::string>{};
+}
+
+std::string DeviceJobs::EnumText(const std::string& variable, std::int64_t value) {
+  auto attrs = host_.ComputeVariable(variable);
+  auto spec = std::dynamic_pointer_cast<TypeSpec>(attrs->spec);
+  if (spec) {
+    if (auto entry = spec->EnumValue(static_cast<std::int32_t>(value))) {
+      return ResolveText(entry->Description(), "en");
+    }
+  }
+  return std::to_string(value);
+}
+
+std::int64_t DeviceJobs::RunHook(const std::string& method, TransferReport& report) {
+  // No method assigns 0: the host clears the reason before a hook runs.
+  host_.SetValue(kAbortProcess, Variant(std::int64_t{0}));
+  runtime_.Execute(method);
+  report.abort_reason = host_.GetValue(kAbortProcess).AsInt();
+  if (report.abort_reason != 0) report.abort_text = EnumText(kAbortProcess, report.abort_reason);
+  return report.abort_reason;
+}
+
+TransferReport DeviceJobs::Upload() {
+  TransferReport report;
+  if (RunHook("__DDC__init_upload", report) != 0) return report;
+  std::vector<std::string> stored;
+  for (const auto& variable : MenuVariables("upload_variables")) {
+    Step step = Read(variable);
+    if (step.ok && step.index >= 0) stored.push_back(variable);
+    report.steps.push_back(std::move(step));
+  }
+  // A source's post-read action writes the ranges and set points that follow
+  // it; run now, they write back what the device holds instead of values the
+  // host has not read yet.
+  std::set<std::string> done;
+  for (const auto& variable : stored) {
+    if (done.insert(variable).second) runtime_.RunPostReadActions({variable});
+  }
+  return report;
+}
+
+TransferReport DeviceJobs::Download() {
+  TransferReport report;
+  if (RunHook("__DDC__init_download", report) != 0) return report;
+  for (const auto& variable : MenuVariables("download_variables")) {
+    if (!host_.ComputeVariable(variable)->CanWrite()) {
+      report.steps.push_back({variable, indexes_.count(variable) ? indexes_[variable] : -1, true, true,
+                              "read only"});
+      continue;
+    }
+    report.steps.push_back(Write(variable));
+  }
+  runtime_.Execute("__DDC__post_download");
+  return report;
+}
+
+Step DeviceJobs::Edit(const std::string& variable, const Variant& value, bool online) {
+  host_.SetValue(variable, value);
+  Step step{variable};
+  if (online) {
+    // The device takes the new value first: the actions that follow write
+    // parameters that must fit it (a range that fits the new signal type).
+    step = Write(variable);
+    if (!step.ok) return step;
+    if (step.index >= 0) {
+      for (const auto& action : Actions(variable, 2)) runtime_.Execute(action);
+    }
+  }
+  for (const auto& action : Actions(variable, 0)) runtime_.Execute(action);
+  return step;
+}
+
+}  // namespace host
