@@ -45,6 +45,12 @@ struct Job {
   bool trace = false;
 
   Job(GlobalOptions& options, const JobOptions& o) : session(OpenSession(options)), trace(o.trace) {
+    // The temperature actions copy these texts into an input's unit; the
+    // module never assigns them, so the host gives them their units.
+    for (auto [name, text] : {std::pair{"loc_Celsuis_string", "°C"}, {"loc_Fahrenheit_string", "°F"},
+                              {"loc_Kelvin_string", "K"}}) {
+      session.host->SetValue(name, host::Variant(std::string(text)));
+    }
     ApplySets(*session.host, o.sets);
     ApplyDeviceSets(session, o.device_sets);
     runtime = std::make_unique<host::MethodRuntime>(*session.host);

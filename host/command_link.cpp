@@ -148,7 +148,6 @@ CommandOutcome HartCommandLink::Send(int number, CommandValues& values) {
     out.message = "cannot compute command " + std::to_string(number) + ": " + e.what();
     return out;
   }
-  out.write = layout.operation == 1;
   const Encoded request = EncodeRequest(layout, values);
   if (!request.ok()) {
     out.message = request.error;

@@ -23,7 +23,6 @@ struct CommandOutcome {
   int response_code = -1;           // -1 when no reply came
   std::string message;              // what went wrong, worded for the user
   std::vector<std::string> stored;  // variables stored from the reply, in reply order
-  bool write = false;               // the command writes (operation 1): its reply is no read
   std::vector<std::string> notes;   // what the host skipped or noticed while decoding
 };
 

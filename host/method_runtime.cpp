@@ -161,9 +161,7 @@ class RunContext final : public hostmodel::DDMethodContext,
       rt_.clock().Wait(kRetryPause);
     }
     aborted_ = !outcome.ok && !(Covered(outcome) && Option(outcome) == 0);
-    // Post-read actions follow what a read brought in; the reply of a write
-    // only confirms what was written.
-    if (!outcome.write) rt_.RunPostReadActions(outcome.stored);
+    rt_.RunPostReadActions(outcome.stored);
     if (outcome.ok) return 0;
     return outcome.response_code > 0 ? outcome.response_code : -1;
   }

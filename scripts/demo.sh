@@ -1,12 +1,30 @@
 #!/usr/bin/env bash
 # The main job on the built-in simulated Quendal: what the module reports
-# about itself, and a look at a few of its items.
+# about itself, the device's identity, the online menu tree, an upload, an
+# edit with the actions it runs, a download and a linearisation table.
 set -euo pipefail
 build=${1:-build}
 ddhost="$build/bin/ddhost"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-echo "== ddhost info"
+step() { printf '\n== %s\n' "$*"; }
+
+step "ddhost info"
 "$ddhost" info
-echo
-echo "== ddhost describe --item Param_AI_Unit_0 --set Param_AI_SignalType_0=1"
-"$ddhost" describe --item Param_AI_Unit_0 --set Param_AI_SignalType_0=1
+step "ddhost identify"
+"$ddhost" identify
+step "ddhost menu online (the setup, in German)"
+"$ddhost" menu Menu_40_On --lang de
+step "ddhost read Param_ActAI1"
+"$ddhost" read Param_ActAI1
+step "ddhost upload --out quendal.json"
+"$ddhost" upload --out "$work/quendal.json"
+step "ddhost edit Param_AI_SignalType_0 Thermocouple (what the actions change)"
+"$ddhost" edit Param_AI_SignalType_0 Thermocouple | sed -n '/^--- values/,$p'
+step "ddhost download quendal.json"
+"$ddhost" download "$work/quendal.json"
+step "ddhost download quendal.json to a device under overfill protection (refused)"
+"$ddhost" download "$work/quendal.json" --device-set Param_WHG=1 || true
+step "ddhost table write 1 --point 4:0 --point 12:50 --point 20:100"
+"$ddhost" table write 1 --point 4:0 --point 12:50 --point 20:100 | head -n 5
