@@ -43,27 +43,17 @@ std::optional<std::string> DeviceJobs::Connect() {
   return std::nullopt;
 }
 
-Step DeviceJobs::Read(const std::string& variable) {
+Step DeviceJobs::Read(const std::string& variable) { return Exchange(variable, 170); }
+Step DeviceJobs::Write(const std::string& variable) { return Exchange(variable, 171); }
+
+Step DeviceJobs::Exchange(const std::string& variable, int command) {
   Step step{variable};
   auto it = indexes_.find(variable);
   if (it == indexes_.end()) return step;  // the host's own variable: nothing to send
   step.index = it->second;
   host_.SetValue(kIndexVariable, Variant(it->second));
   HostValues values(host_);
-  const auto outcome = host_.command_link()->Send(170, values);
-  step.ok = outcome.ok;
-  step.message = outcome.message;
-  return step;
-}
-
-Step DeviceJobs::Write(const std::string& variable) {
-  Step step{variable};
-  auto it = indexes_.find(variable);
-  if (it == indexes_.end()) return step;
-  step.index = it->second;
-  host_.SetValue(kIndexVariable, Variant(it->second));
-  HostValues values(host_);
-  const auto outcome = host_.command_link()->Send(171, values);
+  const auto outcome = host_.command_link()->Send(command, values);
   step.ok = outcome.ok;
   step.message = outcome.message;
   return step;

@@ -61,6 +61,8 @@ class DeviceJobs {
   std::string EnumText(const std::string& variable, std::int64_t value);
 
  private:
+  // Command 170 or 171 for the variable under its parameter index.
+  Step Exchange(const std::string& variable, int command);
   // Runs a hook with __DDC__abort_process reset to 0 first; the reason it left.
   std::int64_t RunHook(const std::string& method, TransferReport& report);
   std::vector<std::string> MenuVariables(const std::string& menu);

@@ -230,57 +230,55 @@ constexpr VarDef kRows[] = {
      .type = Ascii(2)},
 };
 
+// The two tables share the texts of their units.
+constexpr std::string_view kHeightUnitLabel =
+    "Length unit of tank linearization|de|Längeneinheit der Tanklinearisierung";
+constexpr std::string_view kHeightUnitHelp =
+    "Length unit for correct calculation of linearization points considering the adjusted "
+    "volume and height unit. This parameter only has affect on the calculation of "
+    "linearization points using the tool tank linearization and will not be transfered to "
+    "the device.|de|Längeneinheit zur korrekten Berechnung der Stützstellen unter "
+    "Berücksichtigung der eingestellten Längen- und Volumeneinheit. Dieser Parameter hat "
+    "nur Auswirkungen auf die Berechnung der Stützstellen durch das Modul "
+    "Tanklinearisierung und wird nicht ans Gerät übertragen.";
+constexpr std::string_view kVolumeUnitLabel =
+    "Volume unit of tank linearization|de|Volumeneinheit der Tanklinearisierung";
+constexpr std::string_view kVolumeUnitHelp =
+    "Volume unit for correct calculation of linearization points considering the adjusted "
+    "volume and height unit. This parameter only has affect on the calculation of "
+    "linearization points using the tool tank linearization and will not be transfered to "
+    "the device.|de|Volumeneinheit zur korrekten Berechnung der Stützstellen unter "
+    "berücksichtigung der eingestellten Längen- und Volumeneinheit. Dieser Parameter hat "
+    "nur Auswirkungen auf die Berechnung der Stützstellen durch das Modul "
+    "Tanklinearisierung und wird nicht ans Gerät übertragen.";
+
 // Tank linearisation: the settings of the two tables and the tool's own
 // variables.
 constexpr VarDef kToolRows[] = {
     {.name = "Param_HeightUnit_00",
-     .label = "Length unit of tank linearization|de|Längeneinheit der Tanklinearisierung",
-     .help = "Length unit for correct calculation of linearization points considering the adjusted "
-             "volume and height unit. This parameter only has affect on the calculation of "
-             "linearization points using the tool tank linearization and will not be transfered to "
-             "the device.|de|Längeneinheit zur korrekten Berechnung der Stützstellen unter "
-             "Berücksichtigung der eingestellten Längen- und Volumeneinheit. Dieser Parameter hat "
-             "nur Auswirkungen auf die Berechnung der Stützstellen durch das Modul "
-             "Tanklinearisierung und wird nicht ans Gerät übertragen.",
+     .label = kHeightUnitLabel,
+     .help = kHeightUnitHelp,
      .classes = kLocal,
      .handling = kReadWrite,
      .type = Enum(1, kLengthUnits),
      .post_edit = Named("post_edit_Param_HeightUnit_00")},
     {.name = "Param_HeightUnit_01",
-     .label = "Length unit of tank linearization|de|Längeneinheit der Tanklinearisierung",
-     .help = "Length unit for correct calculation of linearization points considering the adjusted "
-             "volume and height unit. This parameter only has affect on the calculation of "
-             "linearization points using the tool tank linearization and will not be transfered to "
-             "the device.|de|Längeneinheit zur korrekten Berechnung der Stützstellen unter "
-             "Berücksichtigung der eingestellten Längen- und Volumeneinheit. Dieser Parameter hat "
-             "nur Auswirkungen auf die Berechnung der Stützstellen durch das Modul "
-             "Tanklinearisierung und wird nicht ans Gerät übertragen.",
+     .label = kHeightUnitLabel,
+     .help = kHeightUnitHelp,
      .classes = kLocal,
      .handling = kReadWrite,
      .type = Enum(1, kLengthUnits),
      .post_edit = Named("post_edit_Param_HeightUnit_01")},
     {.name = "Param_VolumeUnit_00",
-     .label = "Volume unit of tank linearization|de|Volumeneinheit der Tanklinearisierung",
-     .help = "Volume unit for correct calculation of linearization points considering the adjusted "
-             "volume and height unit. This parameter only has affect on the calculation of "
-             "linearization points using the tool tank linearization and will not be transfered to "
-             "the device.|de|Volumeneinheit zur korrekten Berechnung der Stützstellen unter "
-             "berücksichtigung der eingestellten Längen- und Volumeneinheit. Dieser Parameter hat "
-             "nur Auswirkungen auf die Berechnung der Stützstellen durch das Modul "
-             "Tanklinearisierung und wird nicht ans Gerät übertragen.",
+     .label = kVolumeUnitLabel,
+     .help = kVolumeUnitHelp,
      .classes = kLocal,
      .handling = kReadWrite,
      .type = Enum(1, kVolumeUnits),
      .post_edit = Named("post_edit_Param_VolumeUnit_00")},
     {.name = "Param_VolumeUnit_01",
-     .label = "Volume unit of tank linearization|de|Volumeneinheit der Tanklinearisierung",
-     .help = "Volume unit for correct calculation of linearization points considering the adjusted "
-             "volume and height unit. This parameter only has affect on the calculation of "
-             "linearization points using the tool tank linearization and will not be transfered to "
-             "the device.|de|Volumeneinheit zur korrekten Berechnung der Stützstellen unter "
-             "berücksichtigung der eingestellten Längen- und Volumeneinheit. Dieser Parameter hat "
-             "nur Auswirkungen auf die Berechnung der Stützstellen durch das Modul "
-             "Tanklinearisierung und wird nicht ans Gerät übertragen.",
+     .label = kVolumeUnitLabel,
+     .help = kVolumeUnitHelp,
      .classes = kLocal,
      .handling = kReadWrite,
      .type = Enum(1, kVolumeUnits),
