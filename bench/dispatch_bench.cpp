@@ -44,3 +44,31 @@ void DescribeAllItems(benchmark::State& state) {
 BENCHMARK(DescribeAllItems)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// Every attribute of every item, computed once on fresh objects (no JSON).
+void ComputeEveryItem(benchmark::State& state) {
+  auto& h = *Shared().host;
+  std::vector<std::pair<std::string, host::ItemKind>> items;
+  for (const auto& item : h.registry().items) items.emplace_back(item->name(), item->Ref()->Kind());
+  for (auto _ : state) {
+    h.errors().texts.clear();
+    for (const auto& [name, kind] : items) {
+      switch (kind) {
+        case host::ItemKind::Variable:
+          benchmark::DoNotOptimize(h.ComputeVariable(name));
+          benchmark::DoNotOptimize(h.ComputeVariableValidity(name));
+          break;
+        case host::ItemKind::Command: benchmark::DoNotOptimize(h.ComputeCommand(name)); break;
+        case host::ItemKind::Menu: benchmark::DoNotOptimize(h.ComputeMenu(name)); break;
+        case host::ItemKind::Method: benchmark::DoNotOptimize(h.ComputeMethod(name)); break;
+        case host::ItemKind::Array: benchmark::DoNotOptimize(h.ComputeArray(name)); break;
+        case host::ItemKind::Collection: benchmark::DoNotOptimize(h.ComputeCollection(name)); break;
+      }
+    }
+  }
+}
+BENCHMARK(ComputeEveryItem)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

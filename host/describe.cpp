@@ -12,7 +12,7 @@ Json Opt(const std::optional<T>& v) {
 
 Json OptBool(const std::optional<VBool>& v) { return v ? Json(*v != 0) : Json(nullptr); }
 
-Json FlagList(const std::map<std::int32_t, VBool>& flags) {
+Json FlagList(const FlagMap& flags) {
   Json out = Json::array();
   for (const auto& [index, flag] : flags) {
     if (flag != 0) out.push_back(index);

@@ -4,18 +4,14 @@
 
 namespace host {
 
-std::string Registry::Key(std::string_view name, ItemKind kind) {
-  std::string key(1, static_cast<char>('0' + static_cast<int>(kind)));
-  key.append(name);
-  return key;
-}
-
 void Registry::Add(Ptr<hostmodel::DDItem> item) {
   auto own = std::dynamic_pointer_cast<Item>(item);
   if (!own) throw HostError("registry: not an item of this host");
   auto ref = own->Ref();
   if (!ref) throw HostError("registry: item without reference");
-  by_key_[Key(ref->Name(), ref->Kind())] = own;
+  const auto kind = static_cast<std::size_t>(ref->Kind());
+  if (kind >= by_kind_.size()) throw HostError("registry: unknown item kind");
+  by_kind_[kind][ref->Name()] = own;
   items.push_back(std::move(own));
 }
 
@@ -25,8 +21,10 @@ Ptr<hostmodel::DDItem> Registry::Find(Ptr<hostmodel::DDItemRef> ref) {
 }
 
 Ptr<Item> Registry::Find(std::string_view name, ItemKind kind) const {
-  auto it = by_key_.find(Key(name, kind));
-  return it == by_key_.end() ? nullptr : it->second;
+  const auto k = static_cast<std::size_t>(kind);
+  if (k >= by_kind_.size()) return nullptr;
+  auto it = by_kind_[k].find(name);
+  return it == by_kind_[k].end() ? nullptr : it->second;
 }
 
 Host::Host(LoadedModule& module) : module_(module) {}

@@ -2,6 +2,7 @@
 // The reference host: the whole host item model in memory (registry,
 // values, error log), the module loaded through its exports, and the
 // operations that drive it.
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,14 @@ class Registry final : public hostmodel::DDItemContainer {
   std::vector<Ptr<Item>> items;
 
  private:
-  static std::string Key(std::string_view name, ItemKind kind);
-  std::unordered_map<std::string, Ptr<Item>> by_key_;
+  // Looked up by name without building a key string.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using ByName = std::unordered_map<std::string, Ptr<Item>, NameHash, std::equal_to<>>;
+  // One table per item kind (kinds are 0 to 9).
+  std::array<ByName, 10> by_kind_;
 };
 
 class ErrorTexts final : public hostmodel::DDErrorLog {

@@ -2,10 +2,12 @@
 // The reference host's in-memory item objects. Every object keeps what the
 // module set on it; an attribute whose setter was never called stays empty
 // (std::nullopt), so a reader can tell "never set" from a set value.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,40 @@ using hostmodel::ItemKind;
 using hostmodel::Ptr;
 using hostmodel::Variant;
 using hostmodel::VBool;
+
+// Boolean flags by index, in ascending index order. Objects carry a dozen
+// flags at most, so a sorted vector serves better than a tree.
+class FlagMap {
+ public:
+  using Entry = std::pair<std::int32_t, VBool>;
+  using const_iterator = std::vector<Entry>::const_iterator;
+
+  VBool& operator[](std::int32_t index) {
+    if (entries_.capacity() == 0) entries_.reserve(16);
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), index,
+                               [](const Entry& e, std::int32_t i) { return e.first < i; });
+    if (it == entries_.end() || it->first != index) it = entries_.insert(it, {index, hostmodel::kFalse});
+    return it->second;
+  }
+  const_iterator find(std::int32_t index) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), index,
+                               [](const Entry& e, std::int32_t i) { return e.first < i; });
+    return it != entries_.end() && it->first == index ? it : entries_.end();
+  }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  // The flag of this index; throws std::out_of_range when it was never set.
+  VBool at(std::int32_t index) const {
+    auto it = find(index);
+    if (it == end()) throw std::out_of_range("flag " + std::to_string(index) + " was never set");
+    return it->second;
+  }
+  bool empty() const { return entries_.empty(); }
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  std::vector<Entry> entries_;
+};
 
 class ItemRef final : public hostmodel::DDItemRef {
  public:
@@ -48,7 +84,7 @@ class RefPath final : public hostmodel::DDRefPath {
   void Add(Ptr<hostmodel::DDItemRef> ref) override { refs.push_back(std::move(ref)); }
   void SetFlag(std::int32_t index, VBool flag) override { flags[index] = flag; }
   std::vector<Ptr<hostmodel::DDItemRef>> refs;
-  std::map<std::int32_t, VBool> flags;
+  FlagMap flags;
 };
 
 // A set of boolean flags by index (class flags, status flags, method class).
@@ -59,7 +95,7 @@ class FlagSet final : public hostmodel::DDVariableClass, public hostmodel::DDMet
     touched = true;
   }
   std::vector<std::int32_t> TrueIndexes() const;
-  std::map<std::int32_t, VBool> flags;
+  FlagMap flags;
   bool touched = false;
 };
 
@@ -68,7 +104,7 @@ class OutputClass final : public hostmodel::DDOutputClass {
   void SetKind(std::int32_t k) override { kind = k; }
   void SetFlag(std::int32_t index, VBool flag) override { flags[index] = flag; }
   std::optional<std::int32_t> kind;
-  std::map<std::int32_t, VBool> flags;
+  FlagMap flags;
 };
 
 class OutputClassList final : public hostmodel::DDOutputClassList {
@@ -195,7 +231,7 @@ class Variable final : public hostmodel::DDVariable,
   std::optional<VBool> validity;
   std::optional<std::string> label, help, constant_unit;
   Ptr<FlagSet> klass;
-  std::map<std::int32_t, VBool> handling;
+  FlagMap handling;
   Ptr<hostmodel::DDTypeSpec> spec;
   bool fresh = false;
   Ptr<hostmodel::DDRefList> post_edit, post_read, post_write;

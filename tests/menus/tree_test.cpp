@@ -164,7 +164,8 @@ TEST(MenuTrees, OnlyTheOnlineHardwareOptionsEntryCarriesAFlag) {
       EXPECT_EQ(path.refs.size(), 1u) << name;
       if (path.flags.empty()) continue;
       flagged.push_back(std::string(name) + "/" + path.refs[0]->Name());
-      EXPECT_EQ(path.flags, (std::map<std::int32_t, hostmodel::VBool>{{1, hostmodel::kTrue}}));
+      EXPECT_EQ(std::vector<host::FlagMap::Entry>(path.flags.begin(), path.flags.end()),
+                (std::vector<host::FlagMap::Entry>{{1, hostmodel::kTrue}}));
     }
   }
   EXPECT_EQ(flagged, std::vector<std::string>{"Menu_40_On/Param_FC_HW_Options"});
