@@ -45,31 +45,7 @@ void AppendChanges(std::vector<std::string>& out, const char* title, const Value
   }
 }
 
-std::vector<RunCase> LoadActionRuns() {
-  std::vector<RunCase> cases;
-  for (const auto& row : ReadGolden("tests/golden/actions/runs.json")) {
-    RunCase c;
-    c.name = row["name"].get<std::string>();
-    c.args = row["args"].get<std::vector<std::string>>();
-    c.method = c.args.at(1);
-    for (std::size_t k = 2; k < c.args.size(); ++k) {
-      const std::string& a = c.args[k];
-      if (a == "--online") {
-        c.online = true;
-        continue;
-      }
-      const std::string& v = c.args.at(++k);
-      if (a == "--fail-at") {
-        c.fail_at = std::stoi(v);
-        continue;
-      }
-      auto eq = v.find('=');
-      (a == "--set" ? c.sets : c.device_sets).emplace_back(v.substr(0, eq), v.substr(eq + 1));
-    }
-    cases.push_back(std::move(c));
-  }
-  return cases;
-}
+std::vector<RunCase> LoadActionRuns() { return LoadRunCases("tests/golden/actions/runs.json"); }
 
 TEST(ActionRuns, WholeOutputsMatchAgainstAStandInDevice) {
   const auto cases = LoadActionRuns();

@@ -1,5 +1,5 @@
 #pragma once
-// The method-run scenarios under tests/golden/methods/: each row names a
+// Method-run scenarios of the golden files: each row of a runs.json names a
 // `ddhost run` command line and the file that holds its expected output.
 #include <sstream>
 #include <string>
@@ -21,9 +21,10 @@ struct RunCase {
   int fail_at = 0;
 };
 
-inline std::vector<RunCase> LoadRunCases() {
+// The scenarios listed in a runs.json of the golden files.
+inline std::vector<RunCase> LoadRunCases(const std::string& list = "tests/golden/methods/runs.json") {
   std::vector<RunCase> cases;
-  for (const auto& row : ReadGolden("tests/golden/methods/runs.json")) {
+  for (const auto& row : ReadGolden(list)) {
     RunCase c;
     c.name = row["name"].get<std::string>();
     c.args = row["args"].get<std::vector<std::string>>();
