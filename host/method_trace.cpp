@@ -81,12 +81,14 @@ MethodRunReport RunMethod(Host& host, const MethodRunRequest& request, const Dev
     if (request.clock) runtime.SetClock(request.clock);
     try {
       runtime.Execute(request.method, request.in_abort);
-    } catch (const std::exception& e) {
+    } catch (const HostError& e) {
       report.failure = request.method + " stopped: " + e.what();
+    } catch (const std::exception&) {
+      report.failure = request.method + " stopped on an error inside the host; please report it with this command line";
     }
     report.trace = runtime.trace();
     if (report.failure) {
-      // already worded
+      // The body stopped on a host error, worded above.
     } else if (const auto& step = runtime.first_failure()) {
       report.failure = StepInWords(request.method, *step);
     } else if (runtime.abort_sequence_ran()) {
