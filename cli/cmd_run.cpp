@@ -1,12 +1,15 @@
 // ddhost run: runs one method body against the connected device and prints
 // what the body did, then the host values and device parameters it changed.
+// It exits 1 when a step failed, the abort sequence ran or the method asked
+// the host to stop, naming the first failed step.
+#include <charconv>
 #include <iostream>
 
 #include "cli/changes.h"
 #include "cli/cli.h"
 #include "device/sim_clock.h"
 #include "device/simulated_quendal.h"
-#include "host/method_runtime.h"
+#include "host/method_trace.h"
 
 namespace cli {
 namespace {
@@ -16,10 +19,25 @@ struct RunOptions {
   bool online = false;
   std::vector<std::string> sets;
   std::vector<std::string> device_sets;
-  int fail_at = 0;
+  std::string fail_at;  // a step number from 1, as typed
 };
 
+// The step --fail-at names; 0 when the option was not given.
+int FailAtStep(const std::string& text) {
+  if (text.empty()) return 0;
+  int step = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), step);
+  if (error != std::errc() || end != text.data() + text.size() || step < 1) {
+    throw UsageError("--fail-at takes a step number from 1, not '" + text + "'");
+  }
+  return step;
+}
+
 int Run(const GlobalOptions& options, const RunOptions& opts) {
+  host::MethodRunRequest request;
+  request.method = opts.method;
+  request.fail_at = FailAtStep(opts.fail_at);
+
   auto session = OpenSession(options);
   host::Host& h = *session.host;
   if (!h.registry().Find(opts.method, hostmodel::ItemKind::Method)) {
@@ -28,25 +46,16 @@ int Run(const GlobalOptions& options, const RunOptions& opts) {
   ApplySets(h, opts.sets);
   if (opts.online) h.SetValue("loc_isOnline", host::Variant(std::int64_t{1}));
   ApplyDeviceSets(session, opts.device_sets);
-  const Values values_before = HostValues(h);
-  const Values device_before = DeviceValues(session);
-
-  host::MethodRuntime runtime(h);
-  runtime.SetFailAt(opts.fail_at);
   // Delays move the simulated device's time on, so a restart runs out.
-  if (session.sim) runtime.SetClock(std::make_shared<device::SimClock>(session.sim));
-  auto print_trace = [&] {
-    for (const auto& line : runtime.trace()) std::cout << line << '\n';
-  };
-  try {
-    runtime.Execute(opts.method);
-  } catch (...) {
-    print_trace();
-    throw;
+  if (session.sim) request.clock = std::make_shared<device::SimClock>(session.sim);
+
+  const auto report = host::RunMethod(h, request, [&] { return DeviceValues(session); });
+  for (const auto& line : report.Output()) std::cout << line << '\n';
+  std::cout.flush();
+  if (report.failure) {
+    std::cerr << "ddhost: " << *report.failure << '\n';
+    return kExitFailure;
   }
-  print_trace();
-  PrintChanges("values", values_before, HostValues(h));
-  PrintChanges("device", device_before, DeviceValues(session));
   return kExitOk;
 }
 
@@ -60,8 +69,7 @@ const bool registered = RegisterCommand([](CLI::App& app, GlobalOptions& options
   cmd->add_option("--device-set", opts->device_sets,
                   "Assign a parameter of the simulated device first: NAME=VALUE (repeatable)");
   cmd->add_option("--fail-at", opts->fail_at,
-                  "The N-th step the body checks for an abort fails (counted from 1)")
-      ->check(CLI::NonNegativeNumber);
+                  "The N-th step the body checks for an abort fails (counted from 1)");
   cmd->callback([&options, opts] { options.exit_code = Guard([&] { return Run(options, *opts); }); });
 });
 

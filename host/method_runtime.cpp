@@ -152,6 +152,7 @@ class RunContext final : public hostmodel::DDMethodContext,
     aborted_ = false;
     if (rt_.InjectedFailure(depth_)) {
       aborted_ = true;
+      rt_.NoteFailure(*this, Call("SendCommand", number), kInjected);
       return -1;
     }
     CommandOutcome outcome;
@@ -161,6 +162,9 @@ class RunContext final : public hostmodel::DDMethodContext,
       rt_.clock().Wait(kRetryPause);
     }
     aborted_ = !outcome.ok && !(Covered(outcome) && Option(outcome) == 0);
+    if (aborted_) {
+      rt_.NoteFailure(*this, Call("SendCommand", number), FailureInWords(outcome));
+    }
     rt_.RunPostReadActions(outcome.stored);
     if (outcome.ok) return 0;
     return outcome.response_code > 0 ? outcome.response_code : -1;
@@ -180,6 +184,7 @@ class RunContext final : public hostmodel::DDMethodContext,
 
   Ptr<hostmodel::DDRefList> AbortMethods() override {
     Line(Call("AbortMethods") + " -> " + List(abort_methods_));
+    rt_.abort_sequence_ran_ = true;
     auto list = std::make_shared<RefList>();
     for (const auto& name : abort_methods_) {
       auto ref = std::make_shared<ItemRef>();
@@ -192,7 +197,10 @@ class RunContext final : public hostmodel::DDMethodContext,
   void Delay(std::int32_t seconds, const std::string& prompt, std::int32_t option) override {
     Line(Call("Delay", seconds, prompt, option));
     aborted_ = rt_.InjectedFailure(depth_);
-    if (aborted_) return;
+    if (aborted_) {
+      rt_.NoteFailure(*this, Call("Delay", seconds, prompt, option), kInjected);
+      return;
+    }
     rt_.Show(WithLocals(prompt));
     rt_.clock().Wait(seconds);
   }
@@ -232,11 +240,16 @@ class RunContext final : public hostmodel::DDMethodContext,
   // Built-in 4002 names a variable that a command just brought in; the host
   // answers with the value the run now sees.
   Variant CallBuiltin1(std::int32_t id, const Variant& argument) override {
-    Line("CallBuiltin1(" + std::to_string(id) + ", " + TraceValue(argument) + ")");
+    const std::string step = "CallBuiltin1(" + std::to_string(id) + ", " + TraceValue(argument) + ")";
+    Line(step);
     aborted_ = rt_.InjectedFailure(depth_);
-    if (aborted_) return {};
+    if (aborted_) {
+      rt_.NoteFailure(*this, step, kInjected);
+      return {};
+    }
     if (id != 4002 || !host_.FindVariable(argument.AsText())) {
       aborted_ = true;
+      rt_.NoteFailure(*this, step, BuiltinRefused(id, 4002, argument));
       return {};
     }
     return View(argument.AsText());
@@ -247,11 +260,17 @@ class RunContext final : public hostmodel::DDMethodContext,
                        Ptr<hostmodel::DDCharArray> array) override {
     auto chars = std::dynamic_pointer_cast<CharArray>(array);
     const std::string codes = chars ? List(chars->codes) : "null";
-    Line("CallBuiltin2(" + std::to_string(id) + ", " + TraceValue(argument) + ", " + codes + ")");
+    const std::string step = "CallBuiltin2(" + std::to_string(id) + ", " + TraceValue(argument) + ", " + codes + ")";
+    Line(step);
     aborted_ = rt_.InjectedFailure(depth_);
-    if (aborted_) return {};
+    if (aborted_) {
+      rt_.NoteFailure(*this, step, kInjected);
+      return {};
+    }
     if (id != 3001 || !chars || !host_.FindVariable(argument.AsText())) {
       aborted_ = true;
+      rt_.NoteFailure(*this, step,
+                      chars ? BuiltinRefused(id, 3001, argument) : "built-in 3001 got no character array");
       return {};
     }
     Assign(argument.AsText(), Variant(chars->Text()));
@@ -292,6 +311,24 @@ class RunContext final : public hostmodel::DDMethodContext,
   };
 
   void Line(std::string text) { rt_.Line(depth_, std::move(text)); }
+
+  static constexpr const char* kInjected = "made to fail on purpose";
+
+  // A failed command as the user reads it: the device's response code with
+  // its text, or why no good answer came.
+  static std::string FailureInWords(const CommandOutcome& o) {
+    const std::string why = o.message.empty() ? "the command failed" : o.message;
+    if (o.response_code <= 0 || why.rfind("response code", 0) == 0) return why;
+    return "response code " + std::to_string(o.response_code) + " (" + why + ")";
+  }
+
+  // Why the host could not carry out a built-in: one it does not know, or
+  // one that names no variable.
+  std::string BuiltinRefused(std::int32_t id, std::int32_t known, const Variant& argument) const {
+    if (id != known) return "the host knows no built-in " + std::to_string(id);
+    return "built-in " + std::to_string(id) + " names " + TraceText(argument.AsText()) +
+           ", which is no variable of the device description";
+  }
 
   const std::string& Known(const std::string& name) const {
     if (!host_.FindVariable(name)) {
@@ -366,6 +403,7 @@ class RunContext final : public hostmodel::DDMethodContext,
 
   MethodRuntime& rt_;
   Host& host_;
+  friend class MethodRuntime;
   std::string name_;
   std::size_t depth_;
   std::map<std::string, Variant> pending_;
@@ -384,7 +422,7 @@ MethodRuntime::MethodRuntime(Host& host) : host_(host) {
 
 MethodRuntime::~MethodRuntime() { host_.SetMethodContextProvider(nullptr); }
 
-void MethodRuntime::Execute(const std::string& name) { StartBody(name); }
+void MethodRuntime::Execute(const std::string& name, bool in_abort) { StartBody(name, in_abort); }
 
 void MethodRuntime::RunPostReadActions(const std::vector<std::string>& stored) {
   for (const auto& variable : stored) {
@@ -396,9 +434,13 @@ void MethodRuntime::RunPostReadActions(const std::vector<std::string>& stored) {
   }
 }
 
-void MethodRuntime::StartBody(const std::string& name) {
-  Line(runs_.size(), "ExecuteMethodBody(" + TraceText(name) + ", false)");
-  if (runs_.empty()) top_level_steps_ = 0;
+void MethodRuntime::StartBody(const std::string& name, bool in_abort) {
+  Line(runs_.size(), "ExecuteMethodBody(" + TraceText(name) + (in_abort ? ", true)" : ", false)"));
+  if (runs_.empty()) {
+    top_level_steps_ = 0;
+    first_failure_.reset();
+    abort_sequence_ran_ = false;
+  }
   Ptr<hostmodel::DDMethod> obj;
   if (auto item = host_.registry().Find(name, ItemKind::Method)) obj = item->AsMethod();
   if (!obj) {
@@ -408,13 +450,13 @@ void MethodRuntime::StartBody(const std::string& name) {
     fresh->SetRef(ref);
     obj = fresh;
   }
-  hostmodel::VBool in_abort = hostmodel::kFalse;
+  hostmodel::VBool abort_mode = in_abort ? hostmodel::kTrue : hostmodel::kFalse;
   host_start_pending_ = true;
   struct Done {
     bool& pending;
     ~Done() { pending = false; }
   } done{host_start_pending_};
-  host_.dd().ExecuteMethodBody(host_, host_, name, obj, in_abort);
+  host_.dd().ExecuteMethodBody(host_, host_, name, obj, abort_mode);
 }
 
 Ptr<hostmodel::DDMethodContext> MethodRuntime::NewContext(const std::string& name) {
@@ -440,8 +482,13 @@ void MethodRuntime::Show(const std::string& text) {
 }
 
 bool MethodRuntime::InjectedFailure(std::size_t depth) {
-  if (depth != 0 || fail_at_ <= 0) return false;
-  return ++top_level_steps_ == fail_at_;
+  step_number_ = depth == 0 ? ++top_level_steps_ : 0;
+  return fail_at_ > 0 && step_number_ == fail_at_;
+}
+
+void MethodRuntime::NoteFailure(const RunContext& run, std::string operation, std::string reason) {
+  if (first_failure_) return;
+  first_failure_ = FailedStep{run.name_, run.depth_, step_number_, std::move(operation), std::move(reason)};
 }
 
 }  // namespace host

@@ -11,6 +11,7 @@
 // the host runs after a command's reply) is indented by two more spaces.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,16 @@
 namespace host {
 
 class RunContext;
+
+// The first step of a run that failed: a command without a good answer, a
+// built-in that could not be carried out, or a step made to fail on purpose.
+struct FailedStep {
+  std::string method;     // the body whose step it was
+  std::size_t depth = 0;  // 0: the top-level run; more: a run started inside it
+  int number = 0;         // its number among the top-level run's checked steps (0 when nested)
+  std::string operation;  // the step as its trace line shows it, e.g. SendCommand(171)
+  std::string reason;     // what went wrong, in the user's words
+};
 
 class MethodRuntime {
  public:
@@ -32,8 +43,9 @@ class MethodRuntime {
 
   // Runs a body as the host does: ExecuteMethodBody(name, InAbort = false),
   // with the registered method as Obj. Errors raised by host calls inside
-  // the body come back as exceptions.
-  void Execute(const std::string& name);
+  // the body come back as exceptions. `in_abort` runs the body in abort mode,
+  // as the host does when it runs an abort method on its own.
+  void Execute(const std::string& name, bool in_abort = false);
 
   // Runs the post-read actions of variables that a reply stored, as the host
   // does after every command it sends (also outside any method run).
@@ -53,6 +65,11 @@ class MethodRuntime {
   void SetDisplay(std::function<void(const std::string&)> display) { display_ = std::move(display); }
 
   const std::vector<std::string>& trace() const { return trace_; }
+  // What the last top-level run met: its first failed step (none when every
+  // step succeeded or a failure was covered by the run's error settings) and
+  // whether a body asked for the registered abort methods (the abort sequence).
+  const std::optional<FailedStep>& first_failure() const { return first_failure_; }
+  bool abort_sequence_ran() const { return abort_sequence_ran_; }
   void ClearTrace() { trace_.clear(); }
 
   Host& host() { return host_; }
@@ -61,11 +78,13 @@ class MethodRuntime {
   friend class RunContext;
 
   Ptr<hostmodel::DDMethodContext> NewContext(const std::string& name);
-  void StartBody(const std::string& name);
+  void StartBody(const std::string& name, bool in_abort = false);
   void Line(std::size_t depth, std::string text);
   void Show(const std::string& text);
-  // Counts a step of a top-level run; true when it is the one that must fail.
+  // Counts a step that a body checks for an abort; true when it is the one
+  // that must fail (only steps of the top-level run count).
   bool InjectedFailure(std::size_t depth);
+  void NoteFailure(const RunContext& run, std::string operation, std::string reason);
 
   Host& host_;
   std::shared_ptr<Clock> clock_ = std::make_shared<VirtualClock>();
@@ -77,6 +96,9 @@ class MethodRuntime {
   bool host_start_pending_ = false;
   int fail_at_ = 0;
   int top_level_steps_ = 0;
+  int step_number_ = 0;  // the checked step being carried out (0 in a nested run)
+  std::optional<FailedStep> first_failure_;
+  bool abort_sequence_ran_ = false;
 };
 
 // Formats a value for a trace line or a value list: JSON, with floating

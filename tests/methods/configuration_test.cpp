@@ -1,5 +1,8 @@
 // Signal type, signal range, calculation types and application.
-#include "tests/methods/action_case.h"
+#include "tests/methods/trace_lines.h"
+#include "tests/support/scenario.h"
+
+#include <algorithm>
 
 namespace testing_support {
 namespace {
@@ -8,21 +11,24 @@ using namespace expect;
 
 // Clear sources equal to v, given what each source holds (AO1, AO2, relay 1, relay 2).
 Lines Clear(int v, std::array<int, 4> held, bool write = false) {
-  const char* names[] = {"Param_AO_Source_0", "Param_AO_Source_1", "Param_Relay_Source_0", "Param_Relay_Source_1"};
-  const int indexes[] = {16400, 16401, 20496, 20497};
   Lines out;
   for (int k = 0; k < 4; ++k) {
-    out += Get(names[k], held[k]);
+    out += Get(kSourceNames[k], held[k]);
     if (held[k] != v) continue;
-    out += Set(names[k], 0);
-    if (write) out += Write(indexes[k]);
+    out += Set(kSourceNames[k], 0);
+    if (write) out += WriteClearedSource(k);
   }
   return out;
 }
 
+// Writes of these indexes, where every source among them holds 0.
 Lines Writes(std::initializer_list<int> indexes) {
   Lines out;
-  for (int i : indexes) out += Write(i);
+  for (int i : indexes) {
+    const auto* source = std::find(std::begin(kSourceIndexes), std::end(kSourceIndexes), i);
+    out += source == std::end(kSourceIndexes) ? Write(i)
+                                              : WriteClearedSource(static_cast<int>(source - std::begin(kSourceIndexes)));
+  }
   return out;
 }
 
@@ -44,7 +50,7 @@ Lines BarsFromRange(int c, int range, double lower, double upper) {
 }
 
 TEST(Configuration, SignalType) {
-  const ActionCase cases[] = {
+  const Scenario cases[] = {
       {"input 1 off switches off its display, value 1, a value 2 that uses it, and their followers",
        "post_edit_Param_AI_SignalType_0_offline",
        {{"loc_isOnline", 0}, {"Param_AI_SignalType_0", 0}, {"Param_Calc_Type_0", 2}, {"Param_Calc_Type_1", 6},
@@ -140,7 +146,7 @@ TEST(Configuration, SignalRange) {
 }
 
 TEST(Configuration, CalculationTypes) {
-  const ActionCase cases[] = {
+  const Scenario cases[] = {
       {"value 1 off online: display and followers written one by one",
        "post_edit_Param_Calc_Type_0_online",
        {{"loc_isOnline", 1}, {"Param_Calc_Type_0", 0}, {"Param_Calc_Type_1", 3}, {"Param_AO_Source_0", 3},
@@ -193,7 +199,7 @@ TEST(Configuration, CalculationTypes) {
 }
 
 TEST(Configuration, Application) {
-  const ActionCase cases[] = {
+  const Scenario cases[] = {
       {"differential pressure with both inputs on current keeps ranges and failure modes",
        "post_edit_Param_Application_offline",
        {{"loc_isOnline", 0}, {"Param_Application", 0}, {"Param_AI_SignalType_0", 1}, {"Param_AI_SignalType_1", 1},
@@ -238,8 +244,8 @@ TEST(Configuration, Application) {
        Mode(1) + Get("Param_Application", 2) + Get("Param_AI_SignalType_0", 2) + Get("Param_AI_SignalType_1", 1) +
            Set("Param_AI_SignalType_1", 0) + Write(8209) + Set("Param_Calc_Type_1", 0) + Write(12305) +
            Set("Param_Calc_Type_0", 0) + Write(12304) + Get("Param_AO_Source_0", 1) + Get("Param_AO_Source_1", 3) +
-           Set("Param_AO_Source_1", 0) + Write(16401) + Get("Param_Relay_Source_0", 2) +
-           Set("Param_Relay_Source_0", 0) + Write(20496) + Get("Param_Relay_Source_1", 0) +
+           Set("Param_AO_Source_1", 0) + WriteClearedSource(1) + Get("Param_Relay_Source_0", 2) +
+           Set("Param_Relay_Source_0", 0) + WriteClearedSource(2) + Get("Param_Relay_Source_1", 0) +
            Set("Param_DispAI1", 4) + Write(4112) + Set("Param_DispAI2", 0) + Write(4128) +
            Set("Param_DispCalc1", 0) + Write(4144) + Set("Param_DispCalc2", 0) + Write(4160),
        {{"Param_AO_Source_0", 1}}},

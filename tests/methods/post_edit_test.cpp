@@ -1,6 +1,7 @@
 // Sources, mirrors, decimal places, device options and the empty
 // post-edit actions.
-#include "tests/methods/action_case.h"
+#include "tests/methods/trace_lines.h"
+#include "tests/support/scenario.h"
 
 #include <set>
 
@@ -16,7 +17,7 @@ namespace {
 using namespace expect;
 
 TEST(PostEdit, Sources) {
-  const ActionCase cases[] = {
+  const Scenario cases[] = {
       {"output 1 following value 1 online: unit, then both range values written",
        "post_edit_Param_AO_Source_0_online",
        {{"loc_isOnline", 1}, {"Param_AO_Source_0", 3}, {"Param_Calc_Unit_0", "m3"}},
@@ -71,7 +72,7 @@ TEST(PostEdit, Sources) {
 }
 
 TEST(PostEdit, Mirrors) {
-  const ActionCase cases[] = {
+  const Scenario cases[] = {
       {"working range of input 1 online: range, then bar",
        "post_edit_Param_AI_LowerRange_AI1_online",
        {{"loc_isOnline", 1}, {"Param_AI_LowerRange_AI1", 4.0}},
@@ -119,8 +120,11 @@ TEST(PostEdit, Mirrors) {
        Mode(1) + Copy("Param_Math1_Calc_Faktor", "Param_Calc_Faktor_0") + Save() + Write(12528)},
       {"factor offline", "post_edit_Param_Calc_Faktor_0_offline", {{"loc_isOnline", 0}},
        Mode(0) + Copy("Param_Calc_Faktor_0", "Param_Math1_Calc_Faktor") + Save()},
-      {"point count", "post_edit_Param_Math2_Calc_LinCount_online", {{"loc_isOnline", 1}},
-       Mode(1) + Copy("Param_Math2_Calc_LinCount", "Param_Calc_LinCount_1") + Write(12417)},
+      {"point count", "post_edit_Param_Math2_Calc_LinCount_online",
+       {{"loc_isOnline", 1}, {"Param_Math2_Calc_LinCount", 4}},
+       Mode(1) + Copy("Param_Math2_Calc_LinCount", "Param_Calc_LinCount_1") + Write(12417),
+       {},
+       {{"Param_Calc_LinCount_1", 4}}},
       {"bar of value 2", "post_edit_Param_Math2_Calc_UpperBar_online", {{"loc_isOnline", 1}},
        Mode(1) + Copy("Param_Math2_Calc_UpperBar", "Param_Calc_UpperBar_1") + Write(12369)},
       {"mirror offline twin online does nothing", "post_edit_Param_Calc_LinCount_1_offline",
@@ -134,7 +138,7 @@ TEST(PostEdit, DecimalPlacesAndDeviceOptions) {
                        Set("Param_Calc_Type_0", 0) + Set("Param_Calc_Type_1", 0) + Set("Param_AO_Source_0", 0) +
                        Set("Param_AO_Source_1", 0) + Set("Param_Relay_Source_0", 0) +
                        Set("Param_Relay_Source_1", 0);
-  const ActionCase cases[] = {
+  const Scenario cases[] = {
       {"input 1's decimals online", "post_edit_set_AI1_decimal_places",
        {{"loc_isOnline", 1}, {"Param_Calc_Type_1", 1}, {"Param_Calc_Type_0", 3}, {"Param_AI_DecimalPoint_0", 2}},
        Get("Param_Calc_Type_1", 1) + Get("Param_Calc_Type_1", 1) +

@@ -1,5 +1,6 @@
 // Tank-linearisation units, input and calculated-value units.
-#include "tests/methods/action_case.h"
+#include "tests/methods/trace_lines.h"
+#include "tests/support/scenario.h"
 
 namespace testing_support {
 namespace {
@@ -10,7 +11,7 @@ const Lines kNoFollowers3 = Get("Param_AO_Source_0", 0) + Get("Param_AO_Source_1
                             Get("Param_Relay_Source_0", 0) + Get("Param_Relay_Source_1", 0);
 
 TEST(PostEditUnits, TankLinearisationUnits) {
-  const ActionCase cases[] = {
+  const Scenario cases[] = {
       {"height unit 3 online: scale, text in, written as the input's unit",
        "post_edit_Param_HeightUnit_00",
        {{"loc_isOnline", 1}, {"Param_HeightUnit_00", 3}, {"Param_AI_Unit_0", "mA"}},
@@ -103,7 +104,7 @@ TEST(PostEditUnits, TankLinearisationUnits) {
 }
 
 TEST(PostEditUnits, InputAndCalculatedValueUnits) {
-  const ActionCase cases[] = {
+  const Scenario cases[] = {
       {"input 1's unit goes to its tank text and its followers",
        "post_edit_Param_AI_Unit_0_online",
        {{"loc_isOnline", 1}, {"Param_HeightUnit_00", 0}, {"Param_AI_Unit_0", "bar"},

@@ -1,6 +1,7 @@
 // Post-write actions: read-backs of the minimum/maximum resets, the device
 // reset and the hardware refresh.
-#include "tests/methods/action_case.h"
+#include "tests/methods/trace_lines.h"
+#include "tests/support/scenario.h"
 
 namespace testing_support {
 namespace {
@@ -33,7 +34,7 @@ TEST(PostWrite, MinMaxReadBacks) {
 }
 
 TEST(PostWrite, DeviceReset) {
-  const ActionCase cases[] = {
+  const Scenario cases[] = {
       {"user reset: three pauses, function id ends at -2", "post_write_Param_Reset_online",
        {{"loc_isOnline", 1}, {"Param_Reset", 2}},
        kErrorHandling + Mode(1) + Get("Param_Reset", 2) + Get("Param_Reset", 2) + ResetPause() +
@@ -66,12 +67,17 @@ TEST(PostWrite, DeviceReset) {
 }
 
 TEST(PostWrite, HardwareRefresh) {
-  const Lines finals = Read(30112) + Read(30128) + Read(30144) + Read(4272);
+  // The device specification's post-read action keeps its copy.
+  const Lines finals =
+      Read(30112) +
+      ReadThen(30128, Nested("post_read_Param_FC_HW_Options",
+                             Copy("Param_FC_HW_Options", "DDCsingleStorage_copy_of_Param_FC_HW_Options") + Save())) +
+      Read(30144) + Read(4272);
   Lines never = Mode(1) + Get("Param_HW_Options", 5);
   for (int k = 0; k < 101; ++k) never += Get("Param_HW_Options", 5) + Read(30112);
   Check({"a device that never changes: 101 polls, then the four reads",
          "post_write_Param_Refresh_HW_Config_online", {{"loc_isOnline", 1}, {"Param_HW_Options", 5}},
-         never + finals});
+         never + finals, {}, {}, {{"Param_HW_Options", 5}}});
   Check({"the second poll sees the change", "post_write_Param_Refresh_HW_Config_online",
          {{"loc_isOnline", 1}, {"Param_HW_Options", 0}},
          Mode(1) + Get("Param_HW_Options", 0) + Get("Param_HW_Options", 0) + Read(30112) +

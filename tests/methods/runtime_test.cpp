@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host/method_runtime.h"
-#include "tests/methods/fake_device.h"
+#include "host/method_trace.h"
+#include "tests/support/fake_device.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -235,6 +236,44 @@ TEST_F(RuntimeTest, NoDeviceFailsEveryCommand) {
   auto ctx = Context();
   ctx->SendCommand(0);
   EXPECT_EQ(ctx->IsAborted(), hostmodel::kTrue);
+}
+
+}  // namespace
+
+namespace {
+
+// What `ddhost run` reports: the first failed step in words, and no failure
+// for a response code that the body's own error settings tell the host to ignore.
+TEST(MethodRunReport, NamesTheFirstFailedStepAndIgnoresWhatTheBodyIgnores) {
+  auto h = testing_support::LoadHost();
+  auto device = std::make_shared<FakeDevice>();
+  auto run = [&](const std::string& method) {
+    host::MethodRunRequest request;
+    request.method = method;
+    return host::RunMethod(*h, request, [&] { return host::ValueMap(device->values.begin(), device->values.end()); });
+  };
+  h->SetValue("loc_isOnline", std::int64_t{1});
+  auto report = run("post_edit_Param_AI_Tag_0_online");
+  EXPECT_EQ(report.failure.value_or(""),
+            "post_edit_Param_AI_Tag_0_online: step 1, SendCommand(171), failed: no device connected");
+
+  h->SetCommandLink(device);
+  device->response_code = 7;
+  report = run("post_edit_Param_AI_Tag_0_online");
+  EXPECT_EQ(report.failure.value_or(""),
+            "post_edit_Param_AI_Tag_0_online: step 1, SendCommand(171), failed: response code 7 (the command failed)");
+  EXPECT_TRUE(report.device.empty());
+
+  // The reset masks every response code (SetResponseCodeMask(255, 0)).
+  h->SetValue("Param_Reset", std::int64_t{1});
+  device->response_code = 16;
+  report = run("post_write_Param_Reset_online");
+  EXPECT_TRUE(report.ok()) << *report.failure;
+  EXPECT_NE(std::find(report.trace.begin(), report.trace.end(), "SetResponseCodeMask(255, 0)"), report.trace.end());
+
+  device->response_code = 0;
+  report = run("post_edit_Param_AI_Tag_0_online");
+  EXPECT_TRUE(report.ok()) << *report.failure;
 }
 
 }  // namespace
