@@ -1,0 +1,45 @@
+import { useEffect, useState } from 'preact/hooks';
+import { api } from '../api';
+import type { AuditRecord } from '../types';
+import type { T } from '../i18n';
+import { showRaw } from '../values';
+
+export function AuditView({ t, revision }: { t: T; revision: number }) {
+  const [records, setRecords] = useState<AuditRecord[] | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [again, setAgain] = useState(0);
+
+  useEffect(() => {
+    let live = true;
+    api.audit().then((r) => { if (live) { setRecords(r.records); setError(null); } })
+      .catch((e: Error) => live && setError(e.message));
+    return () => { live = false; };
+  }, [revision, again]);
+
+  return (
+    <div class="audit" data-testid="view-audit">
+      <div class="toolbar"><button type="button" class="secondary" onClick={() => setAgain((n) => n + 1)}>{t('Refresh')}</button></div>
+      {error && <p class="error" role="alert">{error}</p>}
+      {records && records.length === 0 && <p class="quiet">No change has been recorded for this device.</p>}
+      {records && records.length > 0 && (
+        <table class="records" data-testid="audit-table">
+          <caption class="sr-only">{t('Audit trail')}</caption>
+          <thead>
+            <tr><th scope="col">Time</th><th scope="col">{t('Tag')}</th><th scope="col">Value</th>
+                <th scope="col">Old</th><th scope="col">New</th><th scope="col">Job</th><th scope="col">User</th></tr>
+          </thead>
+          <tbody>
+            {[...records].reverse().map((r, i) => (
+              <tr key={i}>
+                <td><time dateTime={r.time}>{r.time.replace('T', ' ').replace(/\.\d+/, '')}</time></td>
+                <td title={`${t('Device ID')} ${r.device_id}`}>{r.tag}</td>
+                <th scope="row" title={r.parameter}>{r.label || r.parameter}</th>
+                <td>{showRaw(r.old)}</td><td>{showRaw(r.new)}</td><td>{r.job}</td><td>{r.user}</td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,71 @@
+import { useMemo } from 'preact/hooks';
+import type uPlot from 'uplot';
+import type { TrendBuffer } from '../trend';
+import type { T } from '../i18n';
+import { Chart } from './Chart';
+
+const COLOURS = ['#0b6bcb', '#c2410c', '#15803d', '#7e22ce', '#b91c1c', '#0f766e'];
+
+interface Props {
+  t: T;
+  buffer: TrendBuffer;
+  /** Bumped for every sample that arrived, so the view redraws. */
+  tick: number;
+  /** The observe menu's variables in its order (name, label); empty shows every value the samples carry. */
+  observe: { name: string; text: string }[];
+  streaming: boolean;
+}
+
+export function LiveView({ t, buffer, tick, observe, streaming }: Props) {
+  const latest = buffer.latest;
+  const rows = observe.length ? observe.filter((o) => latest[o.name])
+    : Object.keys(latest).map((name) => ({ name, text: latest[name].label || name }));
+  const seriesKey = buffer.series.map((s) => s.name).join(',');
+
+  const options = useMemo<Omit<uPlot.Options, 'width' | 'height'>>(() => ({
+    title: t('Trend'),
+    scales: { x: { time: true } },
+    legend: { live: true },
+    series: [
+      {},
+      ...buffer.series.map((s, i) => ({
+        label: s.unit ? `${s.label} (${s.unit})` : s.label,
+        stroke: COLOURS[i % COLOURS.length],
+        width: 2,
+        spanGaps: false,
+      })),
+    ],
+    axes: [{}, { size: 60 }],
+  }), [seriesKey, t]);
+
+  const data = useMemo(() => buffer.data() as uPlot.AlignedData, [tick, seriesKey]);
+
+  return (
+    <div class="live" data-testid="view-live">
+      <section aria-labelledby="h-observe">
+        <h2 id="h-observe">{t('Live values')}</h2>
+        {!streaming && <p class="quiet" role="status">Waiting for values from ddhost…</p>}
+        <div class="rows" role="table" aria-label={t('Live values')} data-testid="observe">
+          {rows.map((r) => {
+            const v = latest[r.name];
+            return (
+              <div class="row" role="row" key={r.name} data-testid={`live-${r.name}`}>
+                <span class="label" role="rowheader">{r.text}</span>
+                <span class="value" role="cell"><output>{v.display}</output>{v.unit && <span class="unit"> {v.unit}</span>}</span>
+              </div>
+            );
+          })}
+        </div>
+        {buffer.status.length > 0 && (
+          <ul class="status" data-testid="device-status" aria-label="Device status">
+            {buffer.status.map((s, i) => <li key={i}>{s}</li>)}
+          </ul>
+        )}
+      </section>
+      <section aria-labelledby="h-trend">
+        <h2 id="h-trend">{t('Trend')}</h2>
+        <Chart options={options} data={data} testid="trend-chart" label={`${t('Trend')}: ${buffer.series.map((s) => s.label).join(', ')}`} />
+      </section>
+    </div>
+  );
+}

@@ -1,0 +1,48 @@
+import type { Change } from '../types';
+import { showRaw } from '../values';
+import type { T } from '../i18n';
+
+/** What a job did (old → new per value, the messages the device's actions wrote) or why it was refused. */
+export interface OutcomeState {
+  title: string;
+  changes?: Change[];
+  messages?: string[];
+  error?: string;
+}
+
+export function ChangeList({ changes }: { changes: Change[] }) {
+  if (!changes.length) return <p class="quiet">No value changed.</p>;
+  return (
+    <ul class="changes" data-testid="changes">
+      {changes.map((c) => (
+        <li key={c.name} data-name={c.name}>
+          <span class="label">{c.label || c.name}</span>{' '}
+          <span class="old">{showRaw(c.old, c.unit)}</span>
+          <span aria-hidden="true"> → </span><span class="sr-only"> changed to </span>
+          <span class="new">{showRaw(c.new, c.unit)}</span>
+        </li>
+      ))}
+    </ul>
+  );
+}
+
+export function Outcome({ state, t, onClose }: { state: OutcomeState | null; t: T; onClose?: () => void }) {
+  if (!state) return null;
+  const failed = state.error !== undefined;
+  return (
+    <section class={failed ? 'outcome refused' : 'outcome done'} data-testid="outcome"
+             role={failed ? 'alert' : 'status'} aria-live="polite">
+      <header>
+        <strong>{failed ? `${t('Refused')}: ` : ''}{state.title}</strong>
+        {onClose && <button type="button" class="link" onClick={onClose} aria-label="Close">×</button>}
+      </header>
+      {failed && <p class="error" data-testid="error">{state.error}</p>}
+      {state.changes && <ChangeList changes={state.changes} />}
+      {state.messages && state.messages.length > 0 && (
+        <ul class="messages" data-testid="messages">
+          {state.messages.map((m, i) => <li key={i}>{m}</li>)}
+        </ul>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,45 @@
+// The page's own words. The device's texts (labels, help, enumeration texts,
+// units) come from the module in the chosen language; these are only the
+// page's frame, in English and German, English for every other language.
+const de: Record<string, string> = {
+  'Parameters': 'Parameter',
+  'Live values': 'Messwerte',
+  'Linearisation': 'Linearisierung',
+  'Upload / download': 'Upload / Download',
+  'Audit trail': 'Änderungsprotokoll',
+  'Language': 'Sprache',
+  'online': 'online',
+  'offline': 'offline',
+  'lost': 'Verbindung verloren',
+  'Online values': 'Online-Werte',
+  'Offline values': 'Offline-Werte',
+  'Edit': 'Ändern',
+  'Apply': 'Übernehmen',
+  'Cancel': 'Abbrechen',
+  'Run': 'Ausführen',
+  'read only': 'nur lesen',
+  'Changed': 'Geändert',
+  'Refused': 'Abgelehnt',
+  'Device': 'Gerät',
+  'Dataset': 'Datensatz',
+  'Tag': 'Messstellenkennzeichen',
+  'Device ID': 'Geräte-ID',
+  'Loading…': 'Wird geladen…',
+  'Trend': 'Trend',
+  'Read from device': 'Aus dem Gerät lesen',
+  'Write to device': 'In das Gerät schreiben',
+  'Table': 'Tabelle',
+  'Upload to a file': 'Upload in eine Datei',
+  'Download from a file': 'Download aus einer Datei',
+  'Download now': 'Jetzt herunterladen',
+  'Refresh': 'Aktualisieren',
+};
+
+const tables: Record<string, Record<string, string>> = { de };
+
+export function translator(lang: string) {
+  const table = tables[lang] ?? {};
+  return (text: string) => table[text] ?? text;
+}
+
+export type T = ReturnType<typeof translator>;
