@@ -23,7 +23,6 @@ export function LiveView({ t, buffer, tick, observe, streaming }: Props) {
   const seriesKey = buffer.series.map((s) => s.name).join(',');
 
   const options = useMemo<Omit<uPlot.Options, 'width' | 'height'>>(() => ({
-    title: t('Trend'),
     scales: { x: { time: true } },
     legend: { live: true },
     series: [
