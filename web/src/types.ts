@@ -55,13 +55,20 @@ export interface MenuNode { kind: 'menu'; name: string; text: string; entries: T
 
 export type TreeNode = MenuNode | VariableNode | MethodNode;
 
-export interface Change { name: string; label: string; old: Raw; new: Raw; unit: string | null }
+/** old_display/new_display: the values as the technician reads them (enumeration texts, formats); optional. */
+export interface Change {
+  name: string; label: string; old: Raw; new: Raw; unit: string | null;
+  old_display?: string; new_display?: string;
+}
 
 export interface EditResult { changes: Change[]; messages: string[] }
 
 export interface MethodResult { ok: boolean; messages: string[]; changes: Change[] }
 
-export interface Difference { name: string; label: string; device: Raw; dataset: Raw; unit: string | null }
+export interface Difference {
+  name: string; label: string; device: Raw; dataset: Raw; unit: string | null;
+  device_display?: string; dataset_display?: string;
+}
 
 export interface DownloadResult { written: string[]; changes: Change[] }
 

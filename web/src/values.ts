@@ -85,7 +85,8 @@ export function inputText(value: Raw): string {
 }
 
 /** A raw value as the page shows it in change lists and diffs. */
-export function showRaw(value: Raw | undefined, unit?: string | null): string {
+export function showRaw(value: Raw | undefined, unit?: string | null, display?: string): string {
+  if (display !== undefined && display !== null) return unit ? `${display} ${unit}` : display;
   if (value === null || value === undefined) return '–';
   const text = typeof value === 'string' ? `"${value}"` : String(value);
   return unit ? `${text} ${unit}` : text;

@@ -74,6 +74,7 @@ export async function startMockServer({ port = 0, token = randomBytes(18).toStri
 
   const changesOf = (names, before, lang = 'en') => names.map((name) => ({
     name, label: device.labelOf(name, lang), old: before[name], new: values[name], unit: device.unitOf(name, values),
+    old_display: device.display(name, before, lang), new_display: device.display(name, values, lang),
   }));
 
   const wait = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -148,7 +149,8 @@ export async function startMockServer({ port = 0, token = randomBytes(18).toStri
       const ds = await readBody(req);
       checkDataset(ds);
       const differences = Object.entries(ds.values).filter(([n, v]) => n in values && values[n] !== v)
-        .map(([n, v]) => ({ name: n, label: device.labelOf(n, lang), device: values[n], dataset: v, unit: device.unitOf(n, values) }));
+        .map(([n, v]) => ({ name: n, label: device.labelOf(n, lang), device: values[n], dataset: v, unit: device.unitOf(n, values),
+                          device_display: device.display(n, values, lang), dataset_display: device.display(n, { ...values, [n]: v }, lang) }));
       return { differences };
     }
     if (req.method === 'POST' && path === '/api/download') {

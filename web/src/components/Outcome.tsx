@@ -17,9 +17,9 @@ export function ChangeList({ changes }: { changes: Change[] }) {
       {changes.map((c) => (
         <li key={c.name} data-name={c.name}>
           <span class="label">{c.label || c.name}</span>{' '}
-          <span class="old">{showRaw(c.old, c.unit)}</span>
+          <span class="old">{showRaw(c.old, c.unit, c.old_display)}</span>
           <span aria-hidden="true"> → </span><span class="sr-only"> changed to </span>
-          <span class="new">{showRaw(c.new, c.unit)}</span>
+          <span class="new">{showRaw(c.new, c.unit, c.new_display)}</span>
         </li>
       ))}
     </ul>

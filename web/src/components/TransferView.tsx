@@ -107,8 +107,8 @@ export function TransferView({ t, identity, onChanged }: { t: T; identity: Ident
                   {pending.differences.map((d) => (
                     <tr key={d.name} data-name={d.name}>
                       <th scope="row" title={d.name}>{d.label || d.name}</th>
-                      <td>{showRaw(d.device, d.unit)}</td>
-                      <td>{showRaw(d.dataset, d.unit)}</td>
+                      <td>{showRaw(d.device, d.unit, d.device_display)}</td>
+                      <td>{showRaw(d.dataset, d.unit, d.dataset_display)}</td>
                     </tr>
                   ))}
                 </tbody>

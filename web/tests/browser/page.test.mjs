@@ -1,0 +1,236 @@
+// The page in a real browser: what a technician sees and does.
+import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { call, launch, openPage, shot, shotsDir, target, testid } from './support.mjs';
+
+let browser;
+let server;
+let session;
+
+before(async () => { browser = await launch(); console.log(`screenshots: ${shotsDir}`); });
+after(async () => { await browser?.close(); });
+beforeEach(async () => { server = await target(); });
+afterEach(async () => {
+  if (session) {
+    assert.deepEqual(session.errors, [], 'the page threw no script error');
+    await session.context.close();
+  }
+  session = null;
+  await server.close();
+});
+
+async function open(options) {
+  session = await openPage(browser, server, options);
+  return session.page;
+}
+
+const text = async (locator) => (await locator.textContent()).trim();
+
+async function showMenu(page, name) {
+  await testid(page, `nav-${name}`).click();
+  await testid(page, `menu-${name}`).waitFor();
+}
+
+describe('ddhost web page', () => {
+  it('opens with the identity and both icons, and keeps the token out of the address', async () => {
+    const page = await open();
+    const identity = (await call(server, 'GET', '/api/identity')).body;
+    assert.equal(await text(testid(page, 'device-name')), identity.module.device_name);
+    assert.equal(await text(testid(page, 'device-tag')), identity.device.tag);
+    assert.equal(await text(testid(page, 'device-id')), String(identity.device.device_id));
+    assert.match(await text(testid(page, 'connection')), /online/);
+    for (const icon of ['icon-device', 'icon-manufacturer']) {
+      const width = await testid(page, icon).evaluate((img) => img.complete && img.naturalWidth);
+      assert.ok(width > 0, `${icon} shows a picture`);
+    }
+    assert.ok(!page.url().includes('token'), `address ${page.url()} holds no token`);
+    await shot(page, 'parameters');
+  });
+
+  it('browses the online tree: sections, read-only values, no invalid ones', async () => {
+    const page = await open();
+    await showMenu(page, 'Menu_41_0_On');
+    assert.equal(await text(testid(page, 'value-Param_AI_SignalType_0')), 'Current');
+    assert.equal(await text(testid(page, 'unit-Param_AI_UpperRange_0')), 'mbar');
+    const help = await testid(page, 'var-Param_AI_SignalType_0').locator('.label').getAttribute('title');
+    assert.ok(help && help.length > 0, 'help shows on hover');
+    await showMenu(page, 'Menu_50_On');
+    await testid(page, 'ro-Param_Op_Hour').waitFor();
+    assert.equal(await testid(page, 'edit-Param_Op_Hour').count(), 0);
+    // Settings of calculated value 1 offer the table transfers only while it linearises.
+    await showMenu(page, 'Menu_43_0_On');
+    assert.equal(await testid(page, 'method-ReadTableFromDevice_00').count(), 0);
+  });
+
+  it("changes analog input 1's signal type and shows the dependent settings change", async () => {
+    const page = await open();
+    await showMenu(page, 'Menu_41_0_On');
+    await testid(page, 'var-Param_AI_Namur_0').waitFor();
+    await testid(page, 'edit-Param_AI_SignalType_0').click();
+    await testid(page, 'input-Param_AI_SignalType_0').selectOption({ label: 'Thermocouple' });
+    await testid(page, 'apply-Param_AI_SignalType_0').click();
+
+    const changes = testid(page, 'changes');
+    await changes.waitFor();
+    const listed = await changes.locator('li').allTextContents();
+    assert.ok(listed.some((l) => /^Signal type\s*Current\s*→.*Thermocouple$/.test(l)), listed.join(' | '));
+    assert.ok(listed.some((l) => /^Range\s*4-20 mA\s*→.*Typ B$/.test(l)), listed.join(' | '));
+    // The tree is computed again under the new values.
+    await page.waitForFunction(() =>
+      document.querySelector('[data-testid="value-Param_AI_SignalRange_0"]')?.textContent === 'Typ B');
+    assert.equal(await text(testid(page, 'value-Param_AI_SignalType_0')), 'Thermocouple');
+    assert.equal(await text(testid(page, 'value-Param_AI_Unit_0')), '°C');
+    assert.equal(await text(testid(page, 'unit-Param_AI_UpperBar_0')), '°C');
+    assert.equal(await testid(page, 'var-Param_AI_Namur_0').count(), 0, 'NAMUR is hidden for a thermocouple');
+    // And in the device.
+    assert.equal((await call(server, 'GET', '/api/value/Param_AI_SignalType_0')).body.value, 4);
+    assert.equal((await call(server, 'GET', '/api/value/Param_AI_SignalRange_0')).body.value, 29);
+    await shot(page, 'parameters-edited');
+  });
+
+  it('shows a refused value in words and writes nothing', async () => {
+    const page = await open();
+    await showMenu(page, 'Menu_41_0_On');
+    const before = (await call(server, 'GET', '/api/value/Param_AI_LowerRange_0')).body.value;
+    await testid(page, 'edit-Param_AI_LowerRange_0').click();
+    const input = testid(page, 'input-Param_AI_LowerRange_0');
+
+    // The page itself refuses what does not fit the type, before anything is sent.
+    await input.fill('twelve');
+    assert.equal(await testid(page, 'apply-Param_AI_LowerRange_0').isDisabled(), true);
+    assert.match(await text(testid(page, 'hint-Param_AI_LowerRange_0')), /not a number/);
+    await input.fill('120000');
+    assert.match(await text(testid(page, 'hint-Param_AI_LowerRange_0')), /outside the limits/);
+
+    // The host refuses what the device would not take.
+    await input.fill('300');
+    await testid(page, 'apply-Param_AI_LowerRange_0').click();
+    const error = testid(page, 'error');
+    await error.waitFor();
+    assert.match(await text(error), /refused.*300/i);
+    assert.equal(await testid(page, 'outcome').getAttribute('role'), 'alert');
+    assert.equal((await call(server, 'GET', '/api/value/Param_AI_LowerRange_0')).body.value, before);
+    await shot(page, 'parameters-refused');
+  });
+
+  it('runs a method with its progress', async () => {
+    await call(server, 'POST', '/api/edit', { name: 'Param_Calc_Type_0', value: 4 });
+    const page = await open();
+    await showMenu(page, 'Menu_43_0_On');
+    await testid(page, 'run-ReadTableFromDevice_00').click();
+    await testid(page, 'progress-ReadTableFromDevice_00').waitFor();
+    await testid(page, 'messages').waitFor();
+    assert.equal(await testid(page, 'progress-ReadTableFromDevice_00').count(), 0);
+  });
+
+  it('writes a linearisation table and draws its curve', async () => {
+    const page = await open({ hash: '#table' });
+    await testid(page, 'table-read').click();
+    await page.waitForFunction(() => document.querySelector('[data-testid="point-x-2"]')?.value === '100');
+    const points = [[4, 0], [12, 50], [20, 100]];
+    for (let i = 1; i <= 32; i++) {
+      const [x, y] = points[i - 1] ?? [0, 0];
+      if (i > 4 && !points[i - 1]) break;
+      await testid(page, `point-x-${i}`).fill(String(x));
+      await testid(page, `point-y-${i}`).fill(String(y));
+    }
+    // A falling x is refused before anything is sent.
+    await testid(page, 'point-x-3').fill('8');
+    await testid(page, 'table-problems').waitFor();
+    assert.match(await text(testid(page, 'table-problems')), /point 3: x 8 must be greater than x 12/);
+    assert.equal(await testid(page, 'table-write').isDisabled(), true);
+    await testid(page, 'point-x-3').fill('20');
+
+    await testid(page, 'table-write').click();
+    await page.getByText('3 points written').waitFor();
+    const chart = testid(page, 'table-chart');
+    assert.equal(await chart.getAttribute('data-points'), '3');
+    assert.match(await chart.getAttribute('aria-label'), /4:0, 12:50, 20:100/);
+    assert.ok(await chart.locator('canvas').count() > 0, 'the curve is drawn');
+    const device = (await call(server, 'POST', '/api/table/1/read')).body.points;
+    assert.deepEqual(device.slice(0, 4), [{ x: 4, y: 0 }, { x: 12, y: 50 }, { x: 20, y: 100 }, { x: 0, y: 0 }]);
+    await shot(page, 'table');
+  });
+
+  it('draws the trend further as samples arrive', async () => {
+    const page = await open({ hash: '#live' });
+    const chart = testid(page, 'trend-chart');
+    await page.waitForFunction(() => Number(document.querySelector('[data-testid="trend-chart"]')?.dataset.points) >= 2);
+    const first = Number(await chart.getAttribute('data-points'));
+    await page.waitForFunction((n) => Number(document.querySelector('[data-testid="trend-chart"]')?.dataset.points) >= n + 3, first);
+    assert.ok(await testid(page, 'live-Param_ActAI1').count() === 1, 'the observed value is listed');
+    assert.match(await chart.getAttribute('aria-label'), /Analog input 1/);
+    await shot(page, 'live');
+  });
+
+  it('uploads to a file and downloads it back after showing the differences', async () => {
+    const page = await open({ hash: '#transfer' });
+    const [download] = await Promise.all([page.waitForEvent('download'), testid(page, 'upload').click()]);
+    assert.match(download.suggestedFilename(), /^quendal-.+\.json$/);
+    const file = join(shotsDir, 'dataset.json');
+    await download.saveAs(file);
+    const dataset = JSON.parse(await readFile(file, 'utf8'));
+    assert.equal(dataset.values.Param_DispContrast, 4);
+
+    // Change the device after the upload; the dataset then brings the old value back.
+    await call(server, 'POST', '/api/edit', { name: 'Param_DispContrast', value: 6 });
+    await testid(page, 'dataset-file').setInputFiles(file);
+    const diff = testid(page, 'diff');
+    await diff.waitFor();
+    const row = diff.locator('tr[data-name="Param_DispContrast"]');
+    assert.deepEqual((await row.locator('td').allTextContents()).map((s) => s.trim()), ['6', '4']);
+    assert.equal((await call(server, 'GET', '/api/value/Param_DispContrast')).body.value, 6, 'nothing written before the confirmation');
+    await shot(page, 'transfer-diff');
+
+    await testid(page, 'download-confirm').click();
+    await page.getByText(/values written/).waitFor();
+    assert.equal((await call(server, 'GET', '/api/value/Param_DispContrast')).body.value, 4);
+  });
+
+  it('refuses a file that is no dataset, in words', async () => {
+    const page = await open({ hash: '#transfer' });
+    const file = join(shotsDir, 'not-a-dataset.json');
+    await writeFile(file, 'this is not JSON');
+    await testid(page, 'dataset-file').setInputFiles(file);
+    assert.match(await text(testid(page, 'error')), /not a dataset file/);
+  });
+
+  it('switches the language of the device texts and of the page', async () => {
+    const page = await open();
+    await testid(page, 'nav-Menu_10_On').waitFor();
+    assert.equal(await text(testid(page, 'nav-Menu_10_On')), 'Display');
+    await testid(page, 'lang-select').selectOption('de');
+    await page.waitForFunction(() => document.querySelector('[data-testid="nav-Menu_10_On"]')?.textContent === 'Anzeige');
+    assert.equal(await text(testid(page, 'tab-parameters')), 'Parameter');
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'de');
+    await showMenu(page, 'Menu_41_0_On');
+    assert.equal(await text(testid(page, 'value-Param_AI_SignalType_0')), 'Strom');
+    await shot(page, 'parameters-de');
+  });
+
+  it('shows the audit trail', async () => {
+    const page = await open({ hash: '#audit' });
+    const table = testid(page, 'audit-table');
+    await table.waitFor();
+    assert.ok(await table.locator('tbody tr').count() >= 1);
+    await shot(page, 'audit');
+  });
+
+  it('without the session token, a change is refused and said so', async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    try {
+      await page.goto(`${server.url}/`);
+      await testid(page, 'nav-Menu_10_On').click();
+      await testid(page, 'edit-Param_DispContrast').click();
+      await testid(page, 'input-Param_DispContrast').fill('6');
+      await testid(page, 'apply-Param_DispContrast').click();
+      assert.match(await text(testid(page, 'error')), /session/);
+      assert.equal((await call(server, 'GET', '/api/value/Param_DispContrast')).body.value, 4);
+    } finally {
+      await context.close();
+    }
+  });
+});
