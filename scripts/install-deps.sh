@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only when one is missing.
+# Installs the Debian packages the build and the tests need, only when one is
+# missing (chromium: the browser tests of the web page).
 set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libfmt-dev libasio-dev
+  chromium
 )
+
+# The web page is built with Node.js and npm. A machine that has them already
+# (any version from 20.19 on, as Vite needs) keeps its own; Debian's come only
+# where there are none.
+if ! command -v node >/dev/null 2>&1; then
+  packages+=(nodejs)
+fi
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

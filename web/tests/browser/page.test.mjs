@@ -1,16 +1,25 @@
 // The page in a real browser: what a technician sees and does.
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile, writeFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { call, launch, openPage, shot, shotsDir, target, testid } from './support.mjs';
 
 let browser;
 let server;
 let session;
+let scratch;
 
-before(async () => { browser = await launch(); console.log(`screenshots: ${shotsDir}`); });
-after(async () => { await browser?.close(); });
+before(async () => {
+  browser = await launch();
+  scratch = await mkdtemp(join(tmpdir(), 'ddhost-web-'));
+  console.log(`screenshots: ${shotsDir}`);
+});
+after(async () => {
+  await browser?.close();
+  await rm(scratch, { recursive: true, force: true });
+});
 beforeEach(async () => { server = await target(); });
 afterEach(async () => {
   if (session) {
@@ -169,7 +178,7 @@ describe('ddhost web page', () => {
     const page = await open({ hash: '#transfer' });
     const [download] = await Promise.all([page.waitForEvent('download'), testid(page, 'upload').click()]);
     assert.match(download.suggestedFilename(), /^quendal-.+\.json$/);
-    const file = join(shotsDir, 'dataset.json');
+    const file = join(scratch, 'dataset.json');
     await download.saveAs(file);
     const dataset = JSON.parse(await readFile(file, 'utf8'));
     assert.equal(dataset.values.Param_DispContrast, 4);
@@ -191,7 +200,7 @@ describe('ddhost web page', () => {
 
   it('refuses a file that is no dataset, in words', async () => {
     const page = await open({ hash: '#transfer' });
-    const file = join(shotsDir, 'not-a-dataset.json');
+    const file = join(scratch, 'not-a-dataset.json');
     await writeFile(file, 'this is not JSON');
     await testid(page, 'dataset-file').setInputFiles(file);
     assert.match(await text(testid(page, 'error')), /not a dataset file/);
