@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { api, eventsUrl } from './api';
 import { translator } from './i18n';
 import { readSample, TrendBuffer } from './trend';
-import type { Connection, Identity, Progress, TreeNode } from './types';
+import type { Connection, Identity, JobProgress, TreeNode } from './types';
 import { Header } from './components/Header';
 import { ParametersView } from './components/ParametersView';
 import { LiveView } from './components/LiveView';
@@ -37,7 +37,7 @@ export function App() {
   const [lang, setLang] = useState(() => sessionStorage.getItem('ddhost.lang') ?? 'en');
   const [view, setView] = useState<View>(viewFromHash);
   const [revision, setRevision] = useState(0);
-  const [progress, setProgress] = useState<Progress | null>(null);
+  const [progress, setProgress] = useState<JobProgress | null>(null);
   const [tick, setTick] = useState(0);
   const [streaming, setStreaming] = useState(false);
   const [observe, setObserve] = useState<{ name: string; text: string }[]>([]);
@@ -75,7 +75,7 @@ export function App() {
       if (sample && buffer.add(sample)) { setStreaming(true); setTick((n) => n + 1); }
     });
     source.addEventListener('progress', (e) => {
-      try { setProgress(JSON.parse((e as MessageEvent).data)); } catch { /* a damaged event changes nothing */ }
+      try { setProgress({ ...JSON.parse((e as MessageEvent).data), at: performance.now() }); } catch { /* a damaged event changes nothing */ }
     });
     source.addEventListener('connection', (e) => {
       try {
@@ -83,7 +83,9 @@ export function App() {
         setConnection(state);
       } catch { /* as above */ }
     });
-    source.onerror = () => setStreaming(false);
+    // The stream breaks when ddhost stops or the network goes; the browser tries
+    // again, and a new stream starts with the connection state.
+    source.onerror = () => { setStreaming(false); setConnection('lost'); };
     return () => source.close();
   }, []);
 
@@ -110,8 +112,8 @@ export function App() {
                           progress={progress} onChanged={changed} />
         )}
         {view === 'live' && <LiveView t={t} buffer={buffer} tick={tick} observe={observe} streaming={streaming} />}
-        {view === 'table' && <TableView t={t} onChanged={changed} />}
-        {view === 'transfer' && <TransferView t={t} identity={identity} onChanged={changed} />}
+        {view === 'table' && <TableView t={t} progress={progress} onChanged={changed} />}
+        {view === 'transfer' && <TransferView t={t} identity={identity} connection={connection} progress={progress} onChanged={changed} />}
         {view === 'audit' && <AuditView t={t} revision={revision} />}
       </main>
     </>

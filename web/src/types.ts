@@ -85,5 +85,8 @@ export interface Sample { time: string; values: Record<string, SampleValue>; sta
 
 export interface Progress { job: string; item: string; done: number; total: number }
 
+/** A progress event as the page keeps it: with the time it arrived, so a view shows only its own job's. */
+export type JobProgress = Progress & { at: number };
+
 /** A dataset document as `POST /api/upload` gives it; the page only passes it on. */
 export type Dataset = Record<string, unknown>;

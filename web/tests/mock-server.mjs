@@ -44,8 +44,9 @@ class Refusal extends Error {
 }
 
 export async function startMockServer({ port = 0, token = randomBytes(18).toString('base64url'),
-                                        dist = join(here, '..', 'dist'), sampleMs = 200 } = {}) {
+                                        dist = join(here, '..', 'dist'), sampleMs = 200, offline = false } = {}) {
   const identity = await fixture('identity.json');
+  if (offline) Object.assign(identity, { device: null, connection: 'offline', dataset: 'quendal-PI-101.json' });
   const audit = (await fixture('audit.json')).records;
   const values = device.factoryValues();
   const tables = { 1: [{ x: 0, y: 0 }, { x: 100, y: 100 }], 2: [] };
@@ -114,6 +115,7 @@ export async function startMockServer({ port = 0, token = randomBytes(18).toStri
     let m;
     if (req.method === 'GET' && path === '/api/identity') return identity;
     if (req.method === 'GET' && (m = /^\/api\/menu\/(online|offline|observe|trend)$/.exec(path))) {
+      if (m[1] !== 'offline' && !identity.device) throw new Refusal(409, 'No device is connected: only the dataset\'s values can be shown.');
       return device.tree(m[1], values, lang);
     }
     if (req.method === 'GET' && (m = /^\/api\/value\/(\w+)$/.exec(path))) {
@@ -128,7 +130,7 @@ export async function startMockServer({ port = 0, token = randomBytes(18).toStri
       let changed;
       try { changed = device.edit(values, body.name, body.value); } catch (e) { throw new Refusal(422, e.message); }
       for (const n of changed) {
-        audit.push({ time: new Date(clock).toISOString(), device_id: identity.device.device_id, tag: identity.device.tag,
+        audit.push({ time: new Date(clock).toISOString(), device_id: identity.device?.device_id ?? null, tag: identity.device?.tag ?? '',
           parameter: n, label: device.labelOf(n, 'en'), old: before[n], new: values[n], job: 'edit', user: 'web' });
       }
       return { changes: changesOf(changed, before, lang), messages: [] };
@@ -141,7 +143,15 @@ export async function startMockServer({ port = 0, token = randomBytes(18).toStri
       }
       return { ok: true, messages: ['Table transfer finished|de|Tabellenübertragung beendet'].map((t) => device.pick(t, lang)), changes: [] };
     }
+    const needDevice = () => {
+      if (!identity.device) throw new Refusal(409, 'No device is connected: start ddhost web with a device to upload or download.');
+    };
+    const steps = async (job, total) => {
+      for (let i = 1; i <= total; i++) { broadcast('progress', { job, item: `step ${i}`, done: i, total }); await wait(40); }
+    };
     if (req.method === 'POST' && path === '/api/upload') {
+      needDevice();
+      await steps('upload', 5);
       return { device: { manufacturer_id: identity.device.manufacturer_id, device_type: identity.device.device_type_id,
                          device_id: identity.device.device_id }, values: { ...values } };
     }
@@ -154,8 +164,10 @@ export async function startMockServer({ port = 0, token = randomBytes(18).toStri
       return { differences };
     }
     if (req.method === 'POST' && path === '/api/download') {
+      needDevice();
       const ds = await readBody(req);
       checkDataset(ds);
+      await steps('download', 5);
       const before = { ...values };
       const written = Object.keys(ds.values).filter((n) => n in values && !device.variableNode(n, values, 'en').read_only);
       for (const n of written) values[n] = ds.values[n];
@@ -163,6 +175,8 @@ export async function startMockServer({ port = 0, token = randomBytes(18).toStri
     }
     if (req.method === 'POST' && (m = /^\/api\/table\/([12])\/(read|write)$/.exec(path))) {
       const n = Number(m[1]);
+      needDevice();
+      await steps(`table ${m[2]}`, 4);
       if (m[2] === 'read') {
         const points = [...tables[n]];
         while (points.length < 32) points.push({ x: 0, y: 0 });
@@ -227,6 +241,7 @@ export async function startMockServer({ port = 0, token = randomBytes(18).toStri
       res.end(JSON.stringify(out));
     } catch (e) {
       const status = e instanceof Refusal ? e.status : 500;
+      if (status === 500) console.error(e);
       res.writeHead(status, { 'Content-Type': 'application/json' });
       res.end(JSON.stringify({ error: e instanceof Refusal ? e.message : 'The mock server failed.' }));
     }
@@ -234,7 +249,7 @@ export async function startMockServer({ port = 0, token = randomBytes(18).toStri
   await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
   const base = `http://127.0.0.1:${server.address().port}`;
   return {
-    url: base, token, values, tables,
+    url: base, token, values, tables, broadcast,
     async close() {
       clearInterval(timer);
       for (const s of streams) s.end();

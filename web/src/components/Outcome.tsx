@@ -1,4 +1,4 @@
-import type { Change } from '../types';
+import type { Change, JobProgress } from '../types';
 import { showRaw } from '../values';
 import type { T } from '../i18n';
 
@@ -44,5 +44,17 @@ export function Outcome({ state, t, onClose }: { state: OutcomeState | null; t: 
         </ul>
       )}
     </section>
+  );
+}
+
+/** A job under way: its progress as the host reports it, or an indefinite bar until the first report. */
+export function Busy({ label, progress, since }: { label: string; progress: JobProgress | null; since: number }) {
+  const p = progress && progress.at >= since ? progress : null;
+  return (
+    <div class="busy" role="status" aria-live="polite" data-testid="job-progress">
+      <span>{label}</span>{' '}
+      {p && p.total > 0 ? <progress max={p.total} value={p.done}>{p.done}/{p.total}</progress> : <progress />}
+      {p?.item && <span class="quiet"> {p.item}</span>}
+    </div>
   );
 }

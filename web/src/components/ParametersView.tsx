@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
 import { api } from '../api';
-import type { MenuNode, MethodNode, Progress, VariableNode } from '../types';
+import type { JobProgress, MenuNode, MethodNode, VariableNode } from '../types';
 import type { T } from '../i18n';
 import { findMenu, MenuNav, MenuSection, visibleEntries } from './MenuTree';
 import { Outcome, type OutcomeState } from './Outcome';
@@ -10,7 +10,7 @@ interface Props {
   lang: string;
   revision: number;
   hasDevice: boolean;
-  progress: Progress | null;
+  progress: JobProgress | null;
   onChanged: () => void;
 }
 
@@ -28,6 +28,7 @@ export function ParametersView({ t, lang, revision, hasDevice, progress, onChang
   const [busy, setBusy] = useState(false);
   const [running, setRunning] = useState<string | null>(null);
   const [outcome, setOutcome] = useState<OutcomeState | null>(null);
+  const [since, setSince] = useState(0);
 
   useEffect(() => { if (!hasDevice) setTree('offline'); }, [hasDevice]);
 
@@ -62,6 +63,7 @@ export function ParametersView({ t, lang, revision, hasDevice, progress, onChang
   async function run(m: MethodNode) {
     setBusy(true);
     setRunning(m.name);
+    setSince(performance.now());
     setOutcome(null);
     try {
       const r = await api.method(m.name);
@@ -98,7 +100,7 @@ export function ParametersView({ t, lang, revision, hasDevice, progress, onChang
           </nav>
           <div class="content" data-testid="tree-content">
             <MenuSection menu={shown} level={2} actions={{
-              t, editing, busy, running, progress, onEdit: setEditing, onApply: apply, onMethod: run,
+              t, editing, busy, running, progress: progress && progress.at >= since ? progress : null, onEdit: setEditing, onApply: apply, onMethod: run,
             }} />
           </div>
         </div>

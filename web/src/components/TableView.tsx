@@ -4,31 +4,34 @@ import { api } from '../api';
 import { cellsFromPoints, checkTable, TABLE_POINTS, type Cell } from '../table';
 import type { T } from '../i18n';
 import { Chart } from './Chart';
-import { Outcome, type OutcomeState } from './Outcome';
+import { Busy, Outcome, type OutcomeState } from './Outcome';
+import type { JobProgress } from '../types';
 
 const empty = (): Cell[] => cellsFromPoints([]);
 
-export function TableView({ t, onChanged }: { t: T; onChanged: () => void }) {
+export function TableView({ t, progress, onChanged }: { t: T; progress: JobProgress | null; onChanged: () => void }) {
   const [table, setTable] = useState<1 | 2>(1);
   const [cells, setCells] = useState<Cell[]>(empty);
-  const [busy, setBusy] = useState(false);
+  const [busy, setBusy] = useState<string | null>(null);
+  const [since, setSince] = useState(0);
+  const start = (label: string) => { setBusy(label); setSince(performance.now()); };
   const [outcome, setOutcome] = useState<OutcomeState | null>(null);
   const check = checkTable(cells);
 
   async function read() {
-    setBusy(true);
+    start(`${t('Read from device')}: ${t('Table')} ${table}`);
     try {
       const r = await api.tableRead(table);
       setCells(cellsFromPoints(r.points));
       setOutcome(null);
     } catch (e) {
       setOutcome({ title: `${t('Read from device')} (${t('Table')} ${table})`, error: (e as Error).message });
-    } finally { setBusy(false); }
+    } finally { setBusy(null); }
   }
 
   async function write() {
     if (!check.ok) return;
-    setBusy(true);
+    start(`${t('Write to device')}: ${t('Table')} ${table}`);
     try {
       await api.tableWrite(table, check.points);
       // Show what the device holds now, not what was typed.
@@ -37,7 +40,7 @@ export function TableView({ t, onChanged }: { t: T; onChanged: () => void }) {
       setOutcome({ title: `${t('Table')} ${table}: ${check.used.length} points written` });
     } catch (e) {
       setOutcome({ title: `${t('Write to device')} (${t('Table')} ${table})`, error: (e as Error).message });
-    } finally { setBusy(false); onChanged(); }
+    } finally { setBusy(null); onChanged(); }
   }
 
   const set = (i: number, axis: 'x' | 'y', text: string) =>
@@ -63,9 +66,10 @@ export function TableView({ t, onChanged }: { t: T; onChanged: () => void }) {
             <option value="2">2 (calculated value 2)</option>
           </select>
         </label>
-        <button type="button" data-testid="table-read" disabled={busy} onClick={read}>{t('Read from device')}</button>
-        <button type="button" data-testid="table-write" disabled={busy || !check.ok} onClick={write}>{t('Write to device')}</button>
+        <button type="button" data-testid="table-read" disabled={busy !== null} onClick={read}>{t('Read from device')}</button>
+        <button type="button" data-testid="table-write" disabled={busy !== null || !check.ok} onClick={write}>{t('Write to device')}</button>
       </div>
+      {busy && <Busy label={busy} progress={progress} since={since} />}
       <Outcome state={outcome} t={t} onClose={() => setOutcome(null)} />
       {!check.ok && (
         <ul class="problems" data-testid="table-problems" role="alert">

@@ -1,9 +1,9 @@
 import { useState } from 'preact/hooks';
 import { api } from '../api';
-import type { Dataset, Difference, Identity } from '../types';
+import type { Connection, Dataset, Difference, Identity, JobProgress } from '../types';
 import type { T } from '../i18n';
 import { showRaw } from '../values';
-import { Outcome, type OutcomeState } from './Outcome';
+import { Busy, Outcome, type OutcomeState } from './Outcome';
 
 /** A file name that says which device and when: quendal-TAG-20261213-1530.json */
 export function datasetFileName(identity: Identity | null, now = new Date()): string {
@@ -27,14 +27,24 @@ function saveFile(name: string, doc: unknown) {
 
 interface Pending { file: string; dataset: Dataset; differences: Difference[] }
 
-export function TransferView({ t, identity, onChanged }: { t: T; identity: Identity | null; onChanged: () => void }) {
-  const [busy, setBusy] = useState(false);
+interface Props {
+  t: T;
+  identity: Identity | null;
+  connection: Connection;
+  progress: JobProgress | null;
+  onChanged: () => void;
+}
+
+export function TransferView({ t, identity, connection, progress, onChanged }: Props) {
+  const [busy, setBusy] = useState<string | null>(null);
+  const [since, setSince] = useState(0);
+  const start = (label: string) => { setBusy(label); setSince(performance.now()); };
   const [outcome, setOutcome] = useState<OutcomeState | null>(null);
   const [pending, setPending] = useState<Pending | null>(null);
-  const online = identity?.connection === 'online';
+  const online = identity?.device != null && connection === 'online';
 
   async function upload() {
-    setBusy(true);
+    start(t('Upload to a file'));
     setOutcome(null);
     try {
       const doc = await api.upload();
@@ -43,7 +53,7 @@ export function TransferView({ t, identity, onChanged }: { t: T; identity: Ident
       setOutcome({ title: `Saved the device's configuration as ${name}` });
     } catch (e) {
       setOutcome({ title: t('Upload to a file'), error: (e as Error).message });
-    } finally { setBusy(false); }
+    } finally { setBusy(null); }
   }
 
   async function choose(file: File | undefined) {
@@ -59,40 +69,42 @@ export function TransferView({ t, identity, onChanged }: { t: T; identity: Ident
       setOutcome({ title: file.name, error: `${file.name} is not a dataset file (JSON as an upload saves it)` });
       return;
     }
-    setBusy(true);
+    start(`${file.name}: comparing with the device`);
     try {
       const r = await api.diff(dataset);
       setPending({ file: file.name, dataset, differences: r.differences });
     } catch (e) {
       setOutcome({ title: file.name, error: (e as Error).message });
-    } finally { setBusy(false); }
+    } finally { setBusy(null); }
   }
 
   async function download() {
     if (!pending) return;
-    setBusy(true);
+    start(`${t('Download from a file')}: ${pending.file}`);
     try {
       const r = await api.download(pending.dataset);
       setOutcome({ title: `${pending.file}: ${r.written.length} values written`, changes: r.changes });
       setPending(null);
     } catch (e) {
       setOutcome({ title: pending.file, error: (e as Error).message });
-    } finally { setBusy(false); onChanged(); }
+    } finally { setBusy(null); onChanged(); }
   }
 
   return (
     <div class="transfer" data-testid="view-transfer">
+      {busy && <Busy label={busy} progress={progress} since={since} />}
       <Outcome state={outcome} t={t} onClose={() => setOutcome(null)} />
+      {!online && <p class="quiet" data-testid="transfer-offline">Upload and download need the device online.</p>}
       <section aria-labelledby="h-upload">
         <h2 id="h-upload">{t('Upload to a file')}</h2>
         <p class="quiet">Reads the device's configuration and saves it as a dataset file on this computer.</p>
-        <button type="button" data-testid="upload" disabled={busy || !online} onClick={upload}>{t('Upload to a file')}</button>
+        <button type="button" data-testid="upload" disabled={busy !== null || !online} onClick={upload}>{t('Upload to a file')}</button>
       </section>
       <section aria-labelledby="h-download">
         <h2 id="h-download">{t('Download from a file')}</h2>
         <p class="quiet">Choose a dataset file; the differences to the device are shown before anything is written.</p>
         <label class="file">Dataset file{' '}
-          <input type="file" accept=".json,application/json" data-testid="dataset-file" disabled={busy || !online}
+          <input type="file" accept=".json,application/json" data-testid="dataset-file" disabled={busy !== null || !online}
                  onChange={(e) => { choose(e.currentTarget.files?.[0]); e.currentTarget.value = ''; }} />
         </label>
         {pending && (
@@ -116,7 +128,7 @@ export function TransferView({ t, identity, onChanged }: { t: T; identity: Ident
             )}
             <div class="confirm" role="group" aria-label="Confirm the download">
               <span>Write {pending.file} into the device?</span>
-              <button type="button" class="danger" data-testid="download-confirm" disabled={busy} onClick={download}>{t('Download now')}</button>
+              <button type="button" class="danger" data-testid="download-confirm" disabled={busy !== null} onClick={download}>{t('Download now')}</button>
               <button type="button" class="secondary" data-testid="download-cancel" onClick={() => setPending(null)}>{t('Cancel')}</button>
             </div>
           </div>

@@ -243,3 +243,36 @@ describe('ddhost web page', () => {
     }
   });
 });
+
+// These need the mock: a real `ddhost web` is started online or offline from outside,
+// and its connection is not lost on request.
+describe('ddhost web page, mock only', { skip: !!process.env.DDHOST_WEB_URL && 'runs against the mock only' }, () => {
+  it('shows a lost connection and the connection back', async () => {
+    const page = await open();
+    await page.getByTestId('connection').getByText('online').waitFor();
+    server.mock.broadcast('connection', { state: 'lost' });
+    await page.getByTestId('connection').getByText('Connection lost', { exact: false }).or(page.getByTestId('connection').getByText('lost')).waitFor();
+    server.mock.broadcast('connection', { state: 'online' });
+    await page.getByTestId('connection').getByText('online').waitFor();
+  });
+
+  it('offline, shows the dataset and its values, and offers no transfer', async () => {
+    await server.close();
+    server = await target({ offline: true });
+    const page = await open();
+    assert.equal(await text(testid(page, 'dataset-name')), 'quendal-PI-101.json');
+    assert.match(await text(testid(page, 'connection')), /offline/);
+    assert.equal(await testid(page, 'tree-online').isDisabled(), true);
+    assert.equal(await testid(page, 'tree-offline').isChecked(), true);
+    await showMenu(page, 'Menu_41_0_Off');
+    await testid(page, 'edit-Param_AI_Damping_0').click();
+    await testid(page, 'input-Param_AI_Damping_0').fill('2.5');
+    await testid(page, 'apply-Param_AI_Damping_0').click();
+    await page.waitForFunction(() => document.querySelector('[data-testid="value-Param_AI_Damping_0"]')?.textContent === '2.5');
+    await testid(page, 'tab-transfer').click();
+    await testid(page, 'transfer-offline').waitFor();
+    assert.equal(await testid(page, 'upload').isDisabled(), true);
+    assert.equal(await testid(page, 'dataset-file').isDisabled(), true);
+    await shot(page, 'offline');
+  });
+});

@@ -28,13 +28,13 @@ export async function launch() {
 }
 
 /** The server under test: the one named in the environment, or a fresh mock. */
-export async function target() {
+export async function target(mockOptions = {}) {
   if (process.env.DDHOST_WEB_URL) {
     return { url: process.env.DDHOST_WEB_URL.replace(/\/$/, ''), token: process.env.DDHOST_WEB_TOKEN ?? '',
-             mock: false, close: async () => {} };
+             mock: null, close: async () => {} };
   }
-  const s = await startMockServer({ port: 0, sampleMs: 150 });
-  return { url: s.url, token: s.token, mock: true, close: () => s.close() };
+  const s = await startMockServer({ port: 0, sampleMs: 150, ...mockOptions });
+  return { url: s.url, token: s.token, mock: s, close: () => s.close() };
 }
 
 /** Opens the page as the printed address does, with the token in it. */
