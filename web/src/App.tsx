@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { api, eventsUrl } from './api';
+import { api, eventsUrl, hasToken } from './api';
 import { translator } from './i18n';
 import { readSample, TrendBuffer } from './trend';
 import type { Connection, Identity, JobProgress, TreeNode } from './types';
@@ -69,6 +69,7 @@ export function App() {
   }, [lang]);
 
   useEffect(() => {
+    if (!hasToken()) return;
     const source = new EventSource(eventsUrl());
     source.addEventListener('sample', (e) => {
       const sample = readSample((e as MessageEvent).data);
@@ -106,6 +107,12 @@ export function App() {
         </ul>
       </nav>
       <main id="main" tabIndex={-1}>
+        {!hasToken() && (
+          <p class="error" role="alert" data-testid="no-session">
+            This page has no session: open the address that <code>ddhost web</code> printed when it started
+            (it ends in <code>?token=…</code>). Values can be seen, but nothing can be changed.
+          </p>
+        )}
         {error && <p class="error" role="alert" data-testid="fatal">{error}</p>}
         {identity && view === 'parameters' && (
           <ParametersView t={t} lang={lang} revision={revision} hasDevice={identity.device !== null}

@@ -10,6 +10,7 @@ export class ApiError extends Error {
 
 let token: string | null = null;
 export function setToken(t: string | null) { token = t; }
+export function hasToken() { return token !== null && token !== ''; }
 export function eventsUrl(): string {
   return token ? `/api/events?token=${encodeURIComponent(token)}` : '/api/events';
 }

@@ -39,6 +39,10 @@ function png(size, [r, g, b]) {
 }
 const ICONS = { device: png(48, [11, 107, 203]), manufacturer: png(32, [194, 65, 12]) };
 
+// What ddhost web should send with the page: it loads nothing from elsewhere.
+export const CSP = "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; " +
+  "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
 class Refusal extends Error {
   constructor(status, message) { super(message); this.status = status; }
 }
@@ -219,7 +223,8 @@ export async function startMockServer({ port = 0, token = randomBytes(18).toStri
     }
     try {
       const body = await readFile(join(dist, rel));
-      res.writeHead(200, { 'Content-Type': TYPES[extname(rel)] ?? 'application/octet-stream' });
+      res.writeHead(200, { 'Content-Type': TYPES[extname(rel)] ?? 'application/octet-stream',
+                           'Content-Security-Policy': CSP, 'X-Content-Type-Options': 'nosniff' });
       res.end(body);
     } catch {
       res.writeHead(404, { 'Content-Type': 'application/json' });

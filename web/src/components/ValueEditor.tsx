@@ -1,4 +1,4 @@
-import { useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import type { VariableNode } from '../types';
 import { inputText, limitsText, parseInput } from '../values';
 import type { T } from '../i18n';
@@ -18,6 +18,8 @@ export function ValueEditor({ variable, t, busy, onApply, onCancel }: Props) {
   const parsed = parseInput(type, text);
   const id = `input-${name}`;
   const hintId = `hint-${name}`;
+  const form = useRef<HTMLFormElement>(null);
+  useEffect(() => { form.current?.querySelector<HTMLElement>('input, select')?.focus(); }, []);
 
   let input;
   switch (type.kind) {
@@ -67,7 +69,7 @@ export function ValueEditor({ variable, t, busy, onApply, onCancel }: Props) {
     : type.kind === 'string' && type.length !== null ? `at most ${type.length} characters` : '';
 
   return (
-    <form class="editor" data-testid={`editor-${name}`}
+    <form class="editor" ref={form} data-testid={`editor-${name}`}
           onSubmit={(e) => { e.preventDefault(); if (parsed.ok && !busy) onApply(parsed.value); }}
           onKeyDown={(e) => { if (e.key === 'Escape') onCancel(); }}>
       <label class="sr-only" for={id}>{variable.text}</label>

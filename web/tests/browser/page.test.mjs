@@ -232,6 +232,7 @@ describe('ddhost web page', () => {
     const page = await context.newPage();
     try {
       await page.goto(`${server.url}/`);
+      await testid(page, 'no-session').waitFor();
       await testid(page, 'nav-Menu_10_On').click();
       await testid(page, 'edit-Param_DispContrast').click();
       await testid(page, 'input-Param_DispContrast').fill('6');

@@ -44,6 +44,7 @@ export async function openPage(browser, server, { hash = '', lang } = {}) {
   page.setDefaultTimeout(10_000);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (/Content Security Policy/i.test(m.text())) errors.push(m.text()); });
   if (lang) await context.addInitScript((l) => sessionStorage.setItem('ddhost.lang', l), lang);
   await page.goto(`${server.url}/?token=${encodeURIComponent(server.token)}${hash}`);
   await page.getByTestId('device-name').waitFor();
