@@ -157,7 +157,8 @@ export async function startMockServer({ port = 0, token = randomBytes(18).toStri
       needDevice();
       await steps('upload', 5);
       return { device: { manufacturer_id: identity.device.manufacturer_id, device_type: identity.device.device_type_id,
-                         device_id: identity.device.device_id }, values: { ...values } };
+                         device_id: identity.device.device_id },
+               values: Object.fromEntries(Object.entries(values).filter(([n]) => !device.variableNode(n, values, 'en').read_only)) };
     }
     if (req.method === 'POST' && path === '/api/diff') {
       const ds = await readBody(req);

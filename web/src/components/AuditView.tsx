@@ -4,6 +4,14 @@ import type { AuditRecord } from '../types';
 import type { T } from '../i18n';
 import { showRaw } from '../values';
 
+/** The record's time in the technician's local time, seconds included. */
+export function localTime(iso: string): string {
+  const d = new Date(iso);
+  if (Number.isNaN(d.getTime())) return iso;
+  const p = (n: number) => String(n).padStart(2, '0');
+  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())} ${p(d.getHours())}:${p(d.getMinutes())}:${p(d.getSeconds())}`;
+}
+
 export function AuditView({ t, revision }: { t: T; revision: number }) {
   const [records, setRecords] = useState<AuditRecord[] | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -31,7 +39,7 @@ export function AuditView({ t, revision }: { t: T; revision: number }) {
           <tbody>
             {[...records].reverse().map((r, i) => (
               <tr key={i}>
-                <td><time dateTime={r.time}>{r.time.replace('T', ' ').replace(/\.\d+/, '')}</time></td>
+                <td><time dateTime={r.time} title={r.time}>{localTime(r.time)}</time></td>
                 <td title={`${t('Device ID')} ${r.device_id}`}>{r.tag}</td>
                 <th scope="row" title={r.parameter}>{r.label || r.parameter}</th>
                 <td>{showRaw(r.old)}</td><td>{showRaw(r.new)}</td><td>{r.job}</td><td>{r.user}</td>
