@@ -181,21 +181,23 @@ describe('ddhost web page', () => {
     const file = join(scratch, 'dataset.json');
     await download.saveAs(file);
     const dataset = JSON.parse(await readFile(file, 'utf8'));
-    assert.equal(dataset.values.Param_DispContrast, 4);
+    const saved = dataset.values.Param_DispContrast;
+    assert.equal(typeof saved, 'number', 'the dataset holds the display contrast');
 
     // Change the device after the upload; the dataset then brings the old value back.
-    await call(server, 'POST', '/api/edit', { name: 'Param_DispContrast', value: 6 });
+    const other = saved === 6 ? 5 : 6;
+    assert.equal((await call(server, 'POST', '/api/edit', { name: 'Param_DispContrast', value: other })).status, 200);
     await testid(page, 'dataset-file').setInputFiles(file);
     const diff = testid(page, 'diff');
     await diff.waitFor();
     const row = diff.locator('tr[data-name="Param_DispContrast"]');
-    assert.deepEqual((await row.locator('td').allTextContents()).map((s) => s.trim()), ['6', '4']);
-    assert.equal((await call(server, 'GET', '/api/value/Param_DispContrast')).body.value, 6, 'nothing written before the confirmation');
+    assert.deepEqual((await row.locator('td').allTextContents()).map((s) => s.trim()), [String(other), String(saved)]);
+    assert.equal((await call(server, 'GET', '/api/value/Param_DispContrast')).body.value, other, 'nothing written before the confirmation');
     await shot(page, 'transfer-diff');
 
     await testid(page, 'download-confirm').click();
     await page.getByText(/values written/).waitFor();
-    assert.equal((await call(server, 'GET', '/api/value/Param_DispContrast')).body.value, 4);
+    assert.equal((await call(server, 'GET', '/api/value/Param_DispContrast')).body.value, saved);
   });
 
   it('refuses a file that is no dataset, in words', async () => {
@@ -231,14 +233,15 @@ describe('ddhost web page', () => {
     const context = await browser.newContext();
     const page = await context.newPage();
     try {
+      const before = (await call(server, 'GET', '/api/value/Param_DispContrast')).body.value;
       await page.goto(`${server.url}/`);
       await testid(page, 'no-session').waitFor();
       await testid(page, 'nav-Menu_10_On').click();
       await testid(page, 'edit-Param_DispContrast').click();
-      await testid(page, 'input-Param_DispContrast').fill('6');
+      await testid(page, 'input-Param_DispContrast').fill(String(before === 6 ? 5 : 6));
       await testid(page, 'apply-Param_DispContrast').click();
       assert.match(await text(testid(page, 'error')), /session/);
-      assert.equal((await call(server, 'GET', '/api/value/Param_DispContrast')).body.value, 4);
+      assert.equal((await call(server, 'GET', '/api/value/Param_DispContrast')).body.value, before);
     } finally {
       await context.close();
     }
