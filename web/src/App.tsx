@@ -38,7 +38,6 @@ export function App() {
   const [view, setView] = useState<View>(viewFromHash);
   const [revision, setRevision] = useState(0);
   const [progress, setProgress] = useState<JobProgress | null>(null);
-  const [tick, setTick] = useState(0);
   const [streaming, setStreaming] = useState(false);
   const [observe, setObserve] = useState<{ name: string; text: string }[]>([]);
   const buffer = useRef(new TrendBuffer(null)).current;
@@ -73,7 +72,7 @@ export function App() {
     const source = new EventSource(eventsUrl());
     source.addEventListener('sample', (e) => {
       const sample = readSample((e as MessageEvent).data);
-      if (sample && buffer.add(sample)) { setStreaming(true); setTick((n) => n + 1); }
+      if (sample && buffer.add(sample)) setStreaming(true);
     });
     source.addEventListener('progress', (e) => {
       try { setProgress({ ...JSON.parse((e as MessageEvent).data), at: performance.now() }); } catch { /* a damaged event changes nothing */ }
@@ -118,7 +117,7 @@ export function App() {
           <ParametersView t={t} lang={lang} revision={revision} hasDevice={identity.device !== null}
                           progress={progress} onChanged={changed} />
         )}
-        {view === 'live' && <LiveView t={t} buffer={buffer} tick={tick} observe={observe} streaming={streaming} />}
+        {view === 'live' && <LiveView t={t} buffer={buffer} observe={observe} streaming={streaming} />}
         {view === 'table' && <TableView t={t} progress={progress} onChanged={changed} />}
         {view === 'transfer' && <TransferView t={t} identity={identity} connection={connection} progress={progress} onChanged={changed} />}
         {view === 'audit' && <AuditView t={t} revision={revision} />}

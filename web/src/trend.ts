@@ -13,8 +13,16 @@ export class TrendBuffer {
   latest: Record<string, SampleValue> = {};
   status: string[] = [];
 
+  private listeners = new Set<() => void>();
+
   /** names: the values to draw (the trend menu); null draws every numeric value. */
   constructor(private names: string[] | null, readonly capacity = 600) {}
+
+  /** Calls back after every sample added; only the live view redraws, not the whole page. */
+  subscribe(listener: () => void): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
 
   setNames(names: string[] | null) {
     this.names = names;
@@ -46,6 +54,7 @@ export class TrendBuffer {
       this.times.splice(0, drop);
       for (const column of this.columns.values()) column.splice(0, drop);
     }
+    for (const listener of this.listeners) listener();
     return true;
   }
 

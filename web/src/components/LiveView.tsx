@@ -1,4 +1,4 @@
-import { useMemo } from 'preact/hooks';
+import { useEffect, useMemo, useState } from 'preact/hooks';
 import type uPlot from 'uplot';
 import type { TrendBuffer } from '../trend';
 import type { T } from '../i18n';
@@ -9,14 +9,14 @@ const COLOURS = ['#0b6bcb', '#c2410c', '#15803d', '#7e22ce', '#b91c1c', '#0f766e
 interface Props {
   t: T;
   buffer: TrendBuffer;
-  /** Bumped for every sample that arrived, so the view redraws. */
-  tick: number;
   /** The observe menu's variables in its order (name, label); empty shows every value the samples carry. */
   observe: { name: string; text: string }[];
   streaming: boolean;
 }
 
-export function LiveView({ t, buffer, tick, observe, streaming }: Props) {
+export function LiveView({ t, buffer, observe, streaming }: Props) {
+  const [tick, setTick] = useState(0);
+  useEffect(() => buffer.subscribe(() => setTick((n) => n + 1)), [buffer]);
   const latest = buffer.latest;
   const rows = observe.length ? observe.filter((o) => latest[o.name])
     : Object.keys(latest).map((name) => ({ name, text: latest[name].label || name }));

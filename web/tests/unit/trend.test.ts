@@ -68,3 +68,16 @@ describe('readSample', () => {
     expect(readSample(data)).toBeNull();
   });
 });
+
+describe('TrendBuffer listeners', () => {
+  it('tells its listeners about each sample it keeps, and only those', () => {
+    const b = new TrendBuffer(null);
+    let calls = 0;
+    const stop = b.subscribe(() => { calls += 1; });
+    b.add(sample(1, { A: 1 }));
+    b.add(sample(1, { A: 1 }));
+    stop();
+    b.add(sample(2, { A: 2 }));
+    expect(calls).toBe(1);
+  });
+});
