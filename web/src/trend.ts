@@ -24,8 +24,17 @@ export class TrendBuffer {
     return () => this.listeners.delete(listener);
   }
 
+  /** The trend menu may arrive after the first samples: drop what it does not name. */
   setNames(names: string[] | null) {
     this.names = names;
+    if (!names) return;
+    for (let i = this.series.length - 1; i >= 0; i--) {
+      if (!names.includes(this.series[i].name)) {
+        this.columns.delete(this.series[i].name);
+        this.series.splice(i, 1);
+      }
+    }
+    for (const listener of this.listeners) listener();
   }
 
   /** Adds one sample; false when it was not newer than the last one and was dropped. */

@@ -5,6 +5,7 @@ import type { T } from '../i18n';
 import { Chart } from './Chart';
 
 const COLOURS = ['#0b6bcb', '#c2410c', '#15803d', '#7e22ce', '#b91c1c', '#0f766e'];
+const SPANS = [60, 120, 300, 600];
 
 interface Props {
   t: T;
@@ -16,6 +17,7 @@ interface Props {
 
 export function LiveView({ t, buffer, observe, streaming }: Props) {
   const [tick, setTick] = useState(0);
+  const [span, setSpan] = useState(120);
   useEffect(() => buffer.subscribe(() => setTick((n) => n + 1)), [buffer]);
   const latest = buffer.latest;
   const rows = observe.length ? observe.filter((o) => latest[o.name])
@@ -23,7 +25,8 @@ export function LiveView({ t, buffer, observe, streaming }: Props) {
   const seriesKey = buffer.series.map((s) => s.name).join(',');
 
   const options = useMemo<Omit<uPlot.Options, 'width' | 'height'>>(() => ({
-    scales: { x: { time: true } },
+    // A strip chart: the newest sample at the right edge, the chosen span to its left.
+    scales: { x: { time: true, range: (_u, _min, max) => [max - span, max] } },
     legend: { live: true },
     series: [
       {},
@@ -35,7 +38,7 @@ export function LiveView({ t, buffer, observe, streaming }: Props) {
       })),
     ],
     axes: [{}, { size: 60 }],
-  }), [seriesKey, t]);
+  }), [seriesKey, t, span]);
 
   const data = useMemo(() => buffer.data() as uPlot.AlignedData, [tick, seriesKey]);
 
@@ -63,6 +66,11 @@ export function LiveView({ t, buffer, observe, streaming }: Props) {
       </section>
       <section aria-labelledby="h-trend">
         <h2 id="h-trend">{t('Trend')}</h2>
+        <label>Time span{' '}
+          <select data-testid="trend-span" value={String(span)} onChange={(e) => setSpan(Number(e.currentTarget.value))}>
+            {SPANS.map((s) => <option key={s} value={String(s)}>{s / 60} min</option>)}
+          </select>
+        </label>
         <Chart options={options} data={data} testid="trend-chart" label={`${t('Trend')}: ${buffer.series.map((s) => s.label).join(', ')}`} />
       </section>
     </div>

@@ -170,7 +170,12 @@ describe('ddhost web page', () => {
     const first = Number(await chart.getAttribute('data-points'));
     await page.waitForFunction((n) => Number(document.querySelector('[data-testid="trend-chart"]')?.dataset.points) >= n + 3, first);
     assert.ok(await testid(page, 'live-Param_ActAI1').count() === 1, 'the observed value is listed');
-    assert.match(await chart.getAttribute('aria-label'), /Analog input 1/);
+    // Exactly the trend menu's values are drawn.
+    const trend = (await call(server, 'GET', '/api/menu/trend?lang=en')).body;
+    const labels = trend.entries.filter((e) => e.kind === 'variable').map((e) => e.text);
+    assert.ok(labels.length > 0);
+    await page.waitForFunction((want) =>
+      document.querySelector('[data-testid="trend-chart"]')?.getAttribute('aria-label') === want, `Trend: ${labels.join(', ')}`);
     await shot(page, 'live');
   });
 

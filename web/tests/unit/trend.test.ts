@@ -38,6 +38,15 @@ describe('TrendBuffer', () => {
     expect(b.data()[1]).toEqual([1, null, null, 4]);
   });
 
+  it('drops what the trend menu does not name when it arrives after the first samples', () => {
+    const b = new TrendBuffer(null);
+    b.add(sample(1, { Param_ActAI1: 1, Param_MinAI1: 0 }));
+    b.setNames(['Param_ActAI1']);
+    b.add(sample(2, { Param_ActAI1: 2, Param_MinAI1: 0 }));
+    expect(b.series.map((s) => s.name)).toEqual(['Param_ActAI1']);
+    expect(b.data()).toEqual([b.times, [1, 2]]);
+  });
+
   it('without a trend menu draws every numeric value', () => {
     const b = new TrendBuffer(null);
     b.add(sample(1, { A: 1, Tag: 'PI-101' }));
