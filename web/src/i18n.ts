@@ -33,6 +33,21 @@ const de: Record<string, string> = {
   'Download from a file': 'Download aus einer Datei',
   'Download now': 'Jetzt herunterladen',
   'Refresh': 'Aktualisieren',
+  'Time span': 'Zeitfenster',
+  'Time': 'Zeit',
+  'Value': 'Wert',
+  'Old': 'Alt',
+  'New': 'Neu',
+  'Job': 'Auftrag',
+  'User': 'Benutzer',
+  'No value changed.': 'Kein Wert wurde geändert.',
+  'No change has been recorded for this device.': 'Für dieses Gerät ist keine Änderung aufgezeichnet.',
+  'Waiting for values from ddhost…': 'Warte auf Werte von ddhost…',
+  'Upload and download need the device online.': 'Upload und Download brauchen das Gerät online.',
+  "Reads the device's configuration and saves it as a dataset file on this computer.":
+    'Liest die Konfiguration des Geräts und speichert sie als Datensatzdatei auf diesem Rechner.',
+  'Choose a dataset file; the differences to the device are shown before anything is written.':
+    'Wählen Sie eine Datensatzdatei; die Unterschiede zum Gerät werden gezeigt, bevor etwas geschrieben wird.',
 };
 
 const tables: Record<string, Record<string, string>> = { de };

@@ -28,13 +28,13 @@ export function AuditView({ t, revision }: { t: T; revision: number }) {
     <div class="audit" data-testid="view-audit">
       <div class="toolbar"><button type="button" class="secondary" onClick={() => setAgain((n) => n + 1)}>{t('Refresh')}</button></div>
       {error && <p class="error" role="alert">{error}</p>}
-      {records && records.length === 0 && <p class="quiet">No change has been recorded for this device.</p>}
+      {records && records.length === 0 && <p class="quiet">{t('No change has been recorded for this device.')}</p>}
       {records && records.length > 0 && (
         <table class="records" data-testid="audit-table">
           <caption class="sr-only">{t('Audit trail')}</caption>
           <thead>
-            <tr><th scope="col">Time</th><th scope="col">{t('Tag')}</th><th scope="col">Value</th>
-                <th scope="col">Old</th><th scope="col">New</th><th scope="col">Job</th><th scope="col">User</th></tr>
+            <tr><th scope="col">{t('Time')}</th><th scope="col">{t('Tag')}</th><th scope="col">{t('Value')}</th>
+                <th scope="col">{t('Old')}</th><th scope="col">{t('New')}</th><th scope="col">{t('Job')}</th><th scope="col">{t('User')}</th></tr>
           </thead>
           <tbody>
             {[...records].reverse().map((r, i) => (

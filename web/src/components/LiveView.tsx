@@ -46,7 +46,7 @@ export function LiveView({ t, buffer, observe, streaming }: Props) {
     <div class="live" data-testid="view-live">
       <section aria-labelledby="h-observe">
         <h2 id="h-observe">{t('Live values')}</h2>
-        {!streaming && <p class="quiet" role="status">Waiting for values from ddhost…</p>}
+        {!streaming && <p class="quiet" role="status">{t('Waiting for values from ddhost…')}</p>}
         <div class="rows" role="table" aria-label={t('Live values')} data-testid="observe">
           {rows.map((r) => {
             const v = latest[r.name];
@@ -66,7 +66,7 @@ export function LiveView({ t, buffer, observe, streaming }: Props) {
       </section>
       <section aria-labelledby="h-trend">
         <h2 id="h-trend">{t('Trend')}</h2>
-        <label>Time span{' '}
+        <label>{t('Time span')}{' '}
           <select data-testid="trend-span" value={String(span)} onChange={(e) => setSpan(Number(e.currentTarget.value))}>
             {SPANS.map((s) => <option key={s} value={String(s)}>{s / 60} min</option>)}
           </select>

@@ -10,8 +10,8 @@ export interface OutcomeState {
   error?: string;
 }
 
-export function ChangeList({ changes }: { changes: Change[] }) {
-  if (!changes.length) return <p class="quiet">No value changed.</p>;
+export function ChangeList({ changes, t }: { changes: Change[]; t: T }) {
+  if (!changes.length) return <p class="quiet">{t('No value changed.')}</p>;
   return (
     <ul class="changes" data-testid="changes">
       {changes.map((c) => (
@@ -37,7 +37,7 @@ export function Outcome({ state, t, onClose }: { state: OutcomeState | null; t: 
         {onClose && <button type="button" class="link" onClick={onClose} aria-label="Close">×</button>}
       </header>
       {failed && <p class="error" data-testid="error">{state.error}</p>}
-      {state.changes && <ChangeList changes={state.changes} />}
+      {state.changes && <ChangeList changes={state.changes} t={t} />}
       {state.messages && state.messages.length > 0 && (
         <ul class="messages" data-testid="messages">
           {state.messages.map((m, i) => <li key={i}>{m}</li>)}

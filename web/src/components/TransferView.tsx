@@ -94,15 +94,15 @@ export function TransferView({ t, identity, connection, progress, onChanged }: P
     <div class="transfer" data-testid="view-transfer">
       {busy && <Busy label={busy} progress={progress} since={since} />}
       <Outcome state={outcome} t={t} onClose={() => setOutcome(null)} />
-      {!online && <p class="quiet" data-testid="transfer-offline">Upload and download need the device online.</p>}
+      {!online && <p class="quiet" data-testid="transfer-offline">{t('Upload and download need the device online.')}</p>}
       <section aria-labelledby="h-upload">
         <h2 id="h-upload">{t('Upload to a file')}</h2>
-        <p class="quiet">Reads the device's configuration and saves it as a dataset file on this computer.</p>
+        <p class="quiet">{t("Reads the device's configuration and saves it as a dataset file on this computer.")}</p>
         <button type="button" data-testid="upload" disabled={busy !== null || !online} onClick={upload}>{t('Upload to a file')}</button>
       </section>
       <section aria-labelledby="h-download">
         <h2 id="h-download">{t('Download from a file')}</h2>
-        <p class="quiet">Choose a dataset file; the differences to the device are shown before anything is written.</p>
+        <p class="quiet">{t('Choose a dataset file; the differences to the device are shown before anything is written.')}</p>
         <label class="file">Dataset file{' '}
           <input type="file" accept=".json,application/json" data-testid="dataset-file" disabled={busy !== null || !online}
                  onChange={(e) => { choose(e.currentTarget.files?.[0]); e.currentTarget.value = ''; }} />
@@ -114,7 +114,7 @@ export function TransferView({ t, identity, connection, progress, onChanged }: P
             ) : (
               <table class="diff">
                 <caption>{pending.differences.length} values differ between the device and {pending.file}</caption>
-                <thead><tr><th scope="col">Value</th><th scope="col">{t('Device')}</th><th scope="col">{t('Dataset')}</th></tr></thead>
+                <thead><tr><th scope="col">{t('Value')}</th><th scope="col">{t('Device')}</th><th scope="col">{t('Dataset')}</th></tr></thead>
                 <tbody>
                   {pending.differences.map((d) => (
                     <tr key={d.name} data-name={d.name}>
