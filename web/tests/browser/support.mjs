@@ -41,7 +41,7 @@ export async function target(mockOptions = {}) {
 export async function openPage(browser, server, { hash = '', lang } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 860 }, acceptDownloads: true });
   const page = await context.newPage();
-  page.setDefaultTimeout(10_000);
+  page.setDefaultTimeout(20_000);  // generous: CTest runs this beside the C++ suites on two cores
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (/Content Security Policy/i.test(m.text())) errors.push(m.text()); });
