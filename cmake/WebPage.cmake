@@ -61,8 +61,10 @@ add_library(ddhost_web_assets STATIC ${WEB_DIR}/embedded.cpp ${WEB_ASSETS_CPP})
 target_include_directories(ddhost_web_assets PUBLIC ${CMAKE_SOURCE_DIR})
 
 # Tests of the page itself; the C++ side's tests are in tests/web/.
+# They test the page, not ddhost's C++: the sanitizer build (make test-asan) leaves them
+# to the ordinary build.
 function(add_web_page_tests)
-  if(NOT DDHOST_WEB_PAGE)
+  if(NOT DDHOST_WEB_PAGE OR DDHOST_SANITIZE)
     return()
   endif()
   add_test(NAME web_page_unit COMMAND ${NPM_PROGRAM} test --silent WORKING_DIRECTORY ${WEB_DIR})
