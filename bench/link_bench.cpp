@@ -18,7 +18,7 @@ struct Line {
     h->Initialize();
     return h;
   }();
-  std::shared_ptr<device::SimulatedQuendal> sim = std::make_shared<device::SimulatedQuendal>(*module);
+  std::shared_ptr<device::SimulatedQuendal> sim = std::make_shared<device::SimulatedQuendal>();
   std::shared_ptr<host::HartCommandLink> link =
       std::make_shared<host::HartCommandLink>(*host, std::make_shared<device::SimTransport>(sim));
   hart::Address address;

@@ -1,12 +1,63 @@
 #include "cli/cli.h"
 
+#include <filesystem>
 #include <iostream>
 
 #include "device/sim_transport.h"
 #include "hart/hartip.h"
 #include "host/command_link.h"
+#include "host/file_io.h"
 
 namespace cli {
+namespace {
+
+constexpr std::string_view kSimFilePrefix = "sim:";
+bool sim_state_lost = false;
+
+// Writes the simulated device's state back to its file when the job ends.
+class SimStateKeeper {
+ public:
+  SimStateKeeper(std::shared_ptr<device::SimulatedQuendal> sim, std::string path)
+      : sim_(std::move(sim)), path_(std::move(path)) {}
+  SimStateKeeper(const SimStateKeeper&) = delete;
+  SimStateKeeper& operator=(const SimStateKeeper&) = delete;
+  ~SimStateKeeper() {
+    try {
+      host::WriteFileWhole(path_, sim_->SaveState());
+    } catch (const host::FileError& e) {
+      std::cerr << "ddhost: the simulated device's state was not kept: " << e.what() << '\n';
+      sim_state_lost = true;
+    }
+  }
+
+ private:
+  std::shared_ptr<device::SimulatedQuendal> sim_;
+  std::string path_;
+};
+
+// The simulated device of sim:FILE: taken up from FILE, or new with the
+// factory setup when FILE does not exist yet.
+std::shared_ptr<device::SimulatedQuendal> OpenSimFile(const std::string& path) {
+  auto sim = std::make_shared<device::SimulatedQuendal>();
+  std::error_code missing;
+  if (!std::filesystem::exists(path, missing) && !missing) return sim;
+  const std::string text = [&] {
+    try {
+      return host::ReadFileWhole(path);
+    } catch (const host::FileError& e) {
+      throw JobError(std::string("the simulated device's state: ") + e.what());
+    }
+  }();
+  try {
+    sim->LoadState(text);
+  } catch (const std::invalid_argument& e) {
+    throw JobError("the simulated device's state file '" + path + "' cannot be used: " + e.what() +
+                   " (move it away to start from the factory setup)");
+  }
+  return sim;
+}
+
+}  // namespace
 
 std::vector<CommandSetup>& Commands() {
   static std::vector<CommandSetup> commands;
@@ -30,26 +81,39 @@ Session OpenSession(const GlobalOptions& options) {
   s.host->Initialize();
   std::shared_ptr<hart::Transport> transport;
   if (options.device == "sim") {
-    s.sim = std::make_shared<device::SimulatedQuendal>(*s.module);
+    s.sim = std::make_shared<device::SimulatedQuendal>();
+    transport = std::make_shared<device::SimTransport>(s.sim);
+  } else if (options.device.starts_with(kSimFilePrefix)) {
+    const std::string path = options.device.substr(kSimFilePrefix.size());
+    if (path.empty() || path == "-") throw UsageError("sim:FILE needs the name of a state file");
+    s.sim = OpenSimFile(path);
+    s.sim_state_keeper = std::make_shared<SimStateKeeper>(s.sim, path);
     transport = std::make_shared<device::SimTransport>(s.sim);
   } else if (auto endpoint = hart::ip::ParseUrl(options.device)) {
     transport = std::make_shared<hart::ip::Client>(*endpoint);
   } else {
-    throw UsageError("unknown device '" + options.device + "' (use sim or hartip://HOST:PORT)");
+    throw UsageError("unknown device '" + options.device + "' (use sim, sim:FILE or hartip://HOST:PORT)");
   }
   s.host->SetCommandLink(std::make_shared<host::HartCommandLink>(*s.host, transport));
   return s;
 }
 
 void ApplyDeviceSets(Session& session, const std::vector<std::string>& sets) {
-  for (const auto& text : sets) {
-    auto [name, value] = SplitAssignment(text);
-    if (!session.sim) throw UsageError("--device-set needs the simulated device (--device sim)");
-    try {
-      session.sim->Set(name, value);
-    } catch (const std::invalid_argument& e) {
-      throw UsageError(std::string("--device-set: ") + e.what());
+  const std::string before = session.sim && !sets.empty() ? session.sim->SaveState() : std::string();
+  try {
+    for (const auto& text : sets) {
+      auto [name, value] = SplitAssignment(text);
+      if (!session.sim) throw UsageError("--device-set needs the simulated device (--device sim)");
+      try {
+        session.sim->Set(name, value);
+      } catch (const std::invalid_argument& e) {
+        throw UsageError(std::string("--device-set: ") + e.what());
+      }
     }
+  } catch (const UsageError&) {
+    // Bad usage changes nothing, in the device nor in its state file.
+    if (session.sim) session.sim->LoadState(before);
+    throw;
   }
 }
 
@@ -71,7 +135,9 @@ void ApplySets(host::Host& host, const std::vector<std::string>& sets) {
 
 int Guard(const std::function<int()>& body) {
   try {
-    return body();
+    const int code = body();
+    // A job that could not keep the simulated device's state did not do all it should.
+    return code == kExitOk && sim_state_lost ? kExitFailure : code;
   } catch (const UsageError& e) {
     std::cerr << "ddhost: " << e.what() << '\n';
     return kExitUsage;

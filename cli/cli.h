@@ -43,20 +43,25 @@ struct GlobalOptions {
 struct Session {
   std::unique_ptr<host::LoadedModule> module;
   std::unique_ptr<host::Host> host;
-  // The built-in simulated device when --device is sim (null otherwise).
+  // The built-in simulated device when --device is sim or sim:FILE (null otherwise).
   std::shared_ptr<device::SimulatedQuendal> sim;
+  // With sim:FILE: writes the device's state back to FILE when the session
+  // ends, after a failed job as well (the device is what it is).
+  std::shared_ptr<void> sim_state_keeper;
 };
 
 // Loads the module, initialises the host and connects the device named by
-// --device (a simulated Quendal, or a HART-IP server reached on first use)
-// through the host's command link. Throws UsageError for an unknown device.
+// --device (a simulated Quendal, new or taken up from its state file, or a
+// HART-IP server reached on first use) through the host's command link.
+// Throws UsageError for an unknown device, JobError for a state file that
+// cannot be read or is damaged (the file is then left as it is).
 Session OpenSession(const GlobalOptions& options);
 
 // Applies NAME=VALUE assignments to host variables; throws UsageError.
 void ApplySets(host::Host& host, const std::vector<std::string>& sets);
 // Applies NAME=VALUE assignments to the simulated device's parameters and
-// identity values; throws UsageError (unknown name, value the type cannot
-// hold, or no simulated device).
+// identity values, all or none; throws UsageError (unknown name, value the
+// type cannot hold, or no simulated device).
 void ApplyDeviceSets(Session& session, const std::vector<std::string>& sets);
 // Splits NAME=VALUE; throws UsageError.
 std::pair<std::string, host::Variant> SplitAssignment(const std::string& text);

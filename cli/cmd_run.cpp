@@ -7,7 +7,7 @@
 
 #include "cli/changes.h"
 #include "cli/cli.h"
-#include "device/sim_clock.h"
+#include "cli/sim_clock.h"
 #include "device/simulated_quendal.h"
 #include "host/method_trace.h"
 
@@ -47,7 +47,7 @@ int Run(const GlobalOptions& options, const RunOptions& opts) {
   if (opts.online) h.SetValue("loc_isOnline", host::Variant(std::int64_t{1}));
   ApplyDeviceSets(session, opts.device_sets);
   // Delays move the simulated device's time on, so a restart runs out.
-  if (session.sim) request.clock = std::make_shared<device::SimClock>(session.sim);
+  if (session.sim) request.clock = std::make_shared<cli::SimClock>(session.sim);
 
   const auto report = host::RunMethod(h, request, [&] { return DeviceValues(session); });
   for (const auto& line : report.Output()) std::cout << line << '\n';

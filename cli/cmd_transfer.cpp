@@ -8,7 +8,7 @@
 #include "cli/changes.h"
 #include "cli/cli.h"
 #include "cli/value_text.h"
-#include "device/sim_clock.h"
+#include "cli/sim_clock.h"
 #include "device/simulated_quendal.h"
 #include "host/transfer.h"
 
@@ -54,7 +54,7 @@ struct Job {
     ApplySets(*session.host, o.sets);
     ApplyDeviceSets(session, o.device_sets);
     runtime = std::make_unique<host::MethodRuntime>(*session.host);
-    if (session.sim) runtime->SetClock(std::make_shared<device::SimClock>(session.sim));
+    if (session.sim) runtime->SetClock(std::make_shared<cli::SimClock>(session.sim));
     jobs = std::make_unique<host::DeviceJobs>(*session.host, *runtime);
   }
   host::Host& host() { return *session.host; }

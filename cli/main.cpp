@@ -19,7 +19,10 @@ int main(int argc, char** argv) {
   app.add_option("--module", options.module_path,
                  "Module file to load (default: ../lib/DDCQMV_HF3A90401.so next to ddhost)");
   app.add_option("--device", options.device,
-                 "Device to talk to: 'sim' (built-in simulated Quendal) or hartip://HOST:PORT")
+                 "Device to talk to: 'sim' (the built-in simulated Quendal, new in every invocation), "
+                 "'sim:FILE' (the simulated Quendal keeping its state in FILE between invocations; "
+                 "created with the factory setup when missing, written back after each job) or "
+                 "hartip://HOST:PORT")
       ->capture_default_str();
   for (auto& setup : cli::Commands()) setup(app, options);
   try {

@@ -1,7 +1,14 @@
-# Writes OUT, a C++ source that defines quendal::resources::embedded::NAME as
-# the bytes of each FILE given as NAME=FILE in ITEMS (comma-separated).
-set(src "// Generated at build time from resources/icons; do not edit.\n")
-string(APPEND src "#include \"resources/embedded.h\"\n\nnamespace quendal::resources::embedded {\nnamespace {\n")
+# Writes OUT, a C++ source that defines NAMESPACE::NAME as the bytes of each
+# FILE given as NAME=FILE in ITEMS (comma-separated), declared in HEADER.
+# HEADER and NAMESPACE default to the module's icons.
+if(NOT DEFINED HEADER)
+  set(HEADER "resources/embedded.h")
+endif()
+if(NOT DEFINED NAMESPACE)
+  set(NAMESPACE "quendal::resources::embedded")
+endif()
+set(src "// Generated at build time from the files named in the build; do not edit.\n")
+string(APPEND src "#include \"${HEADER}\"\n\nnamespace ${NAMESPACE} {\nnamespace {\n")
 set(defs "")
 string(REPLACE "," ";" items "${ITEMS}")
 foreach(item IN LISTS items)
@@ -13,6 +20,6 @@ foreach(item IN LISTS items)
   string(APPEND src "const std::uint8_t ${name}Bytes[] = {${bytes}};\n")
   string(APPEND defs "const std::span<const std::uint8_t> ${name}{${name}Bytes};\n")
 endforeach()
-string(APPEND src "}  // namespace\n${defs}}  // namespace quendal::resources::embedded\n")
+string(APPEND src "}  // namespace\n${defs}}  // namespace ${NAMESPACE}\n")
 file(WRITE "${OUT}.tmp" "${src}")
 file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)

@@ -1,20 +1,16 @@
 #pragma once
-// The device's parameter memory: one value for each parameter index. The
-// device learns what a parameter is (type, size, limits, enumeration, who
-// may write it) from the device description itself, computed through a
-// reference host of its own whose variables hold the device's values, so
-// every conditional attribute follows the device's own configuration.
+// The device's parameter memory: one value for each parameter of the
+// firmware's table, and the firmware's checks of a write under the present
+// configuration (who may write, which entries and limits apply).
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "hart/data.h"
-#include "host/host.h"
+#include "device/parameter_table.h"
 
 namespace device {
-
-using hostmodel::Variant;
 
 // Response codes of commands 170 and 171.
 inline constexpr std::uint8_t kInvalidSelection = 2;
@@ -26,44 +22,47 @@ inline constexpr std::uint8_t kWriteProtected = 7;
 inline constexpr std::uint8_t kAccessRestricted = 16;
 inline constexpr std::uint8_t kNotImplemented = 64;
 
-class ParameterStore {
+struct Limits {
+  std::optional<double> min, max;
+};
+
+class ParameterStore final : public ParameterReader {
  public:
-  explicit ParameterStore(host::LoadedModule& module);
+  // Every parameter at its factory value.
+  explicit ParameterStore(const ParameterTable& table = Firmware());
 
-  // The variable of a parameter index; empty when the device has none.
-  static std::string NameOf(std::uint16_t index);
-  static std::optional<std::uint16_t> IndexOf(const std::string& name);
-  static bool IsParameter(const std::string& name) { return IndexOf(name).has_value(); }
+  const ParameterTable& table() const { return table_; }
+  // The row of a parameter; nullptr when the firmware has none.
+  const ParameterRow* Find(std::string_view name) const { return table_.Find(name); }
 
-  Variant Value(const std::string& name) const;
-  double Number(const std::string& name) const { return Value(name).AsDouble(); }
-  std::int64_t Integer(const std::string& name) const { return Value(name).AsInt(); }
+  // Throws std::out_of_range for a name the firmware does not have.
+  const Variant& Value(std::string_view name) const;
+  double Number(std::string_view name) const override { return Value(name).AsDouble(); }
+  std::int64_t Integer(std::string_view name) const { return Value(name).AsInt(); }
   // Stores without checks; the value should already have the parameter's type.
-  void Put(const std::string& name, const Variant& value);
+  void Put(std::string_view name, const Variant& value);
   std::map<std::string, Variant> All() const;
 
-  // Type code and size from the device description; nullopt when it gives none.
-  std::optional<hart::FieldType> Type(const std::string& name);
   // The value in the parameter's own type (float, whole number, text);
   // throws std::invalid_argument when the type cannot hold it.
-  Variant Coerce(const std::string& name, const Variant& value);
+  Variant Coerce(std::string_view name, const Variant& value) const;
 
-  // Response code of a write that the device refuses (7 overfill protection,
-  // 16 service code or read only), 0 when allowed. A channel that is off
-  // does not lock its settings in the device.
-  std::uint8_t WriteAccess(const std::string& name);
+  // Response code of a write that the firmware refuses (16 read only,
+  // measured, without the service code or a condition the row requires;
+  // 7 while the overfill protection locks it), 0 when allowed.
+  std::uint8_t WriteAccess(const ParameterRow& row) const;
   // Response code for a value outside what the parameter takes now (2 not
   // in the enumeration and not the value it holds, or not a number; 3 above,
   // 4 below), 0 when fine.
-  std::uint8_t CheckValue(const std::string& name, const Variant& value);
+  std::uint8_t CheckValue(const ParameterRow& row, const Variant& value) const;
+
+  // What the parameter takes under the present configuration.
+  Limits LimitsOf(const ParameterRow& row) const;
+  std::vector<std::int64_t> ValuesOf(const ParameterRow& row) const;
 
  private:
-  host::Variable& Compute(const std::string& name);
-  bool WritableWith(const std::string& name, const std::vector<std::pair<std::string, Variant>>& with);
-
-  host::Host host_;
-  std::map<std::string, std::optional<hart::FieldType>> types_;
-  host::Ptr<host::Variable> computed_;
+  const ParameterTable& table_;
+  std::vector<Variant> values_;  // by position in the table
 };
 
 }  // namespace device

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace device {
@@ -17,12 +18,21 @@ constexpr Wave kWaves[2] = {{900, 47, 0.0}, {1500, 71, 1.3}};
 
 std::string Suffix(int c) { return c == 0 ? "_0" : "_1"; }
 
-Variant Float(double v) { return Variant(static_cast<float>(v)); }
+// A value beyond what a float holds shows as an infinity, as the display's
+// overflow does; a range set to "not a number" gives one.
+Variant Float(double v) {
+  if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
+    return Variant(std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(v > 0 ? 1 : -1)));
+  }
+  return Variant(static_cast<float>(v));
+}
 
+// The bargraph's percentage; 0 when the value or the bargraph's range is no
+// number (an empty bar rather than a made-up one).
 std::int64_t Percent(double v, double lower, double upper) {
-  const double span = upper - lower;
-  if (span == 0 || !std::isfinite(v)) return 0;
-  return static_cast<std::int64_t>(std::clamp(std::round(100 * (v - lower) / span), -32768.0, 32767.0));
+  const double percent = std::round(100 * (v - lower) / (upper - lower));
+  if (!std::isfinite(percent)) return 0;
+  return static_cast<std::int64_t>(std::clamp(percent, -32768.0, 32767.0));
 }
 
 const char* const kMin[] = {"Param_MinAI1", "Param_MinAI2", "Param_MinM1", "Param_MinM2"};
@@ -108,6 +118,11 @@ void Process::Start(double t) {
   for (int m = 0; m < 4; ++m) ResetMemory(static_cast<Memory>(m));
   for (double s = t - kHistorySeconds; s < t; s += 5) Remember(Measure(s));
   Publish(now);
+}
+
+void Process::Resume(double t, double hours) {
+  op_hours_ = hours;
+  last_ = Measure(t);
 }
 
 void Process::Cycle(double t, double dt) {

@@ -16,6 +16,10 @@ class Process {
   // Live values at time t (seconds) and memories as if the device had run
   // for the last ten minutes.
   void Start(double t);
+  // Goes on at time t from a kept state: the memories and live values as
+  // they are, the operating hours counted on from `hours`.
+  void Resume(double t, double hours);
+  double operating_hours() const { return op_hours_; }
   // One measuring cycle at time t, dt seconds after the previous one.
   void Cycle(double t, double dt);
   // Minimum and maximum of the memory back to the present value.

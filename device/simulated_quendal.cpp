@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "device/parameters.h"
-#include "device/process.h"
-#include "device/setup.h"
+#include "device/quendal_state.h"
 #include "hart/data.h"
 
 namespace device {
@@ -19,54 +17,7 @@ constexpr std::uint8_t kColdStart = 0x20;
 constexpr std::uint8_t kMoreStatus = 0x10;
 constexpr std::uint8_t kOutputFixed = 0x08;
 
-constexpr std::uint8_t kReplyPreambles = 5;
 constexpr std::chrono::milliseconds kCycle{250};
-
-struct IdentityType {
-  const char* name;
-  hart::FieldType type;
-  std::int64_t max;  // 0: whatever the type holds
-};
-
-constexpr IdentityType kIdentity[] = {
-    {"manufacturer_id", {hart::kUnsigned, 1}, 0},
-    {"device_type", {hart::kUnsigned, 1}, 0},
-    {"request_preambles", {hart::kUnsigned, 1}, 0},
-    {"universal_revision", {hart::kUnsigned, 1}, 0},
-    {"transmitter_revision", {hart::kUnsigned, 1}, 0},
-    {"software_revision", {hart::kUnsigned, 1}, 0},
-    {"hardware_revision", {hart::kUnsigned, 1}, 31},
-    {"physical_signaling_code", {hart::kUnsigned, 1}, 7},
-    {"device_flags", {hart::kUnsigned, 1}, 0},
-    {"device_id", {hart::kUnsigned, 3}, 0},
-    {"tag", {hart::kPackedAscii, 8}, 0},
-    {"descriptor", {hart::kPackedAscii, 16}, 0},
-    {"date", {hart::kDate, 3}, 0},
-    {"polling_address", {hart::kUnsigned, 1}, 63},
-    {"device_status", {hart::kUnsigned, 1}, 0},
-    {"response_code", {hart::kUnsigned, 1}, 0},
-    {"installed_hardware", {hart::kUnsigned, 4}, 0},
-};
-
-const IdentityType* FindIdentity(const std::string& name) {
-  for (const auto& i : kIdentity) {
-    if (name == i.name) return &i;
-  }
-  return nullptr;
-}
-
-Variant CoerceIdentity(const IdentityType& id, const Variant& value) {
-  Bytes bytes;
-  if (auto why = hart::EncodeValue(id.type, value, bytes)) {
-    throw std::invalid_argument(std::string(id.name) + ": " + *why);
-  }
-  Variant typed = hart::DecodeValue(id.type, bytes);
-  if (id.max != 0 && typed.AsInt() > id.max) {
-    throw std::invalid_argument(std::string(id.name) + ": " + value.AsText() + " is above " +
-                                std::to_string(id.max));
-  }
-  return typed;
-}
 
 // The parameters whose writes are commands to the device.
 enum class Action { None, ResetAI1, ResetAI2, ResetCV1, ResetCV2, Reset, StoreSetup, RefreshHardware };
@@ -88,50 +39,19 @@ Action ActionOf(const std::string& name) {
 
 }  // namespace
 
-struct SimulatedQuendal::State {
-  explicit State(host::LoadedModule& module) : params(module), process(params) {}
-
-  ParameterStore params;
-  Process process;
-  std::map<std::string, Variant> identity;
-  std::vector<Assignment> factory;  // setup parameters, typed
-  std::vector<Assignment> user_setup;
-  std::chrono::milliseconds now{0};
-  std::chrono::milliseconds down_until{0};
-  bool cold_start = false;
-  std::size_t handled = 0;
-  std::map<std::size_t, Fault> faults;
-
-  bool Reachable() const { return now >= down_until; }
-  hart::Address UniqueAddress() const;
-  bool AddressedToMe(const hart::Frame& f) const;
-  std::uint8_t Status();
-  Bytes Answer(const hart::Frame& request, std::uint8_t code, ByteSpan payload);
-  Bytes Dispatch(const hart::Frame& request, bool& restart);
-  Bytes Identify(const hart::Frame& request);
-  Bytes TagDescriptorDate(const hart::Frame& request);
-  Bytes ReadParameter(const hart::Frame& request);
-  Bytes WriteParameter(const hart::Frame& request, bool& restart);
-  bool Carry(const std::string& name, const Variant& value);
-  void LoadSetup(const std::vector<Assignment>& setup);
-  std::vector<Assignment> CurrentSetup() const;
-  void PutTyped(const std::string& name, const Variant& value);
-};
-
-hart::Address SimulatedQuendal::State::UniqueAddress() const {
-  return hart::Address::Unique(static_cast<std::uint8_t>(identity.at("manufacturer_id").AsInt()),
-                               static_cast<std::uint8_t>(identity.at("device_type").AsInt()),
-                               static_cast<std::uint32_t>(identity.at("device_id").AsInt()));
+void SimulatedQuendal::State::FactoryStart() {
+  user_setup = FactorySetup();
+  process.Start(0);
 }
 
 bool SimulatedQuendal::State::AddressedToMe(const hart::Frame& f) const {
-  if (f.address.unique) return f.address.SameDevice(UniqueAddress());
+  if (f.address.unique) return f.address.SameDevice(identity.UniqueAddress());
   // A polling address reaches the device with command 0 only.
-  return f.command == 0 && (f.address.bytes[0] & 0x3F) == identity.at("polling_address").AsInt();
+  return f.command == 0 && (f.address.bytes[0] & 0x3F) == identity.Integer("polling_address");
 }
 
 std::uint8_t SimulatedQuendal::State::Status() {
-  auto status = static_cast<std::uint8_t>(identity.at("device_status").AsInt());
+  auto status = static_cast<std::uint8_t>(identity.Integer("device_status"));
   if (cold_start) status |= kColdStart;
   cold_start = false;
   if (params.Integer("Param_Curr_FC_Diag_Text") != 0) status |= kMoreStatus;
@@ -142,60 +62,35 @@ std::uint8_t SimulatedQuendal::State::Status() {
 Bytes SimulatedQuendal::State::Answer(const hart::Frame& request, std::uint8_t code, ByteSpan payload) {
   hart::Address back = request.address;
   back.bytes[0] &= static_cast<std::uint8_t>(~hart::kBurstMode);
-  return hart::EncodeFrame(hart::Reply(back, request.command, code, Status(), payload, kReplyPreambles));
-}
-
-Bytes SimulatedQuendal::State::Identify(const hart::Frame& request) {
-  Bytes p;
-  auto u8 = [&](const char* name) { p.push_back(static_cast<std::uint8_t>(identity.at(name).AsInt())); };
-  p.push_back(254);
-  u8("manufacturer_id");
-  u8("device_type");
-  u8("request_preambles");
-  u8("universal_revision");
-  u8("transmitter_revision");
-  u8("software_revision");
-  p.push_back(static_cast<std::uint8_t>((identity.at("hardware_revision").AsInt() << 3) |
-                                        (identity.at("physical_signaling_code").AsInt() & 0x07)));
-  u8("device_flags");
-  hart::PutUnsigned(static_cast<std::uint64_t>(identity.at("device_id").AsInt()), 3, p);
-  return Answer(request, 0, p);
-}
-
-Bytes SimulatedQuendal::State::TagDescriptorDate(const hart::Frame& request) {
-  Bytes p;
-  hart::PutPackedAscii(identity.at("tag").AsText(), 8, p);
-  hart::PutPackedAscii(identity.at("descriptor").AsText(), 16, p);
-  hart::PutDate(identity.at("date").AsText(), p);
-  return Answer(request, 0, p);
+  const auto preambles = static_cast<std::uint8_t>(identity.Integer("response_preambles"));
+  return hart::EncodeFrame(hart::Reply(back, request.command, code, Status(), payload, preambles));
 }
 
 Bytes SimulatedQuendal::State::ReadParameter(const hart::Frame& request) {
   if (request.data.size() < 2) return Answer(request, kTooFewDataBytes, {});
   const auto index = static_cast<std::uint16_t>(hart::GetUnsigned(ByteSpan(request.data).first(2)));
-  const std::string name = ParameterStore::NameOf(index);
-  if (name.empty()) return Answer(request, kInvalidSelection, {});
-  const auto type = params.Type(name);
+  const ParameterRow* row = params.table().AtIndex(index);
+  if (row == nullptr) return Answer(request, kInvalidSelection, {});
   Bytes p(request.data.begin(), request.data.begin() + 2);
-  if (!type || hart::EncodeValue(*type, params.Value(name), p)) return Answer(request, kDeviceSpecificError, {});
+  if (hart::EncodeValue(row->type, params.Value(row->name), p)) return Answer(request, kDeviceSpecificError, {});
   return Answer(request, 0, p);
 }
 
 Bytes SimulatedQuendal::State::WriteParameter(const hart::Frame& request, bool& restart) {
   if (request.data.size() < 2) return Answer(request, kTooFewDataBytes, {});
   const auto index = static_cast<std::uint16_t>(hart::GetUnsigned(ByteSpan(request.data).first(2)));
-  const std::string name = ParameterStore::NameOf(index);
-  if (name.empty()) return Answer(request, kInvalidSelection, {});
-  const auto type = params.Type(name);
-  if (!type) return Answer(request, kDeviceSpecificError, {});
-  const std::size_t size = hart::WireSize(*type);
+  const ParameterRow* row = params.table().AtIndex(index);
+  if (row == nullptr) return Answer(request, kInvalidSelection, {});
+  const std::size_t size = hart::WireSize(row->type);
   if (request.data.size() < 2 + size) return Answer(request, kTooFewDataBytes, {});
-  if (auto code = params.WriteAccess(name)) return Answer(request, code, {});
+  // A refused write leaves everything as it was.
+  if (auto code = params.WriteAccess(*row)) return Answer(request, code, {});
   const ByteSpan field = ByteSpan(request.data).subspan(2, size);
-  const Variant value = hart::DecodeValue(*type, field);
-  if (auto code = params.CheckValue(name, value)) return Answer(request, code, {});
-  params.Put(name, value);
-  restart = Carry(name, value);
+  const Variant value = hart::DecodeValue(row->type, field);
+  if (auto code = params.CheckValue(*row, value)) return Answer(request, code, {});
+  params.Put(row->name, value);
+  identity.CountConfigurationChange();
+  restart = Carry(row->name, value);
   // The reply echoes the index and the value as the device took it.
   return Answer(request, 0, ByteSpan(request.data).first(2 + size));
 }
@@ -216,12 +111,12 @@ bool SimulatedQuendal::State::Carry(const std::string& name, const Variant& valu
       if (v == 1) user_setup = CurrentSetup();
       return false;
     case Action::Reset:
-      if (v == 1) LoadSetup(factory);
+      if (v == 1) LoadSetup(FactorySetup());
       if (v == 2) LoadSetup(user_setup);
       return v == 1 || v == 2;
     case Action::RefreshHardware: {
       if (v != 1) return false;
-      const Variant hw = identity.at("installed_hardware");
+      const Variant hw = identity.Get("installed_hardware");
       PutTyped("Param_HW_Options", hw);
       // The configured options follow the fitted hardware where they can name it.
       const std::int64_t spec = hw.AsInt();
@@ -244,14 +139,22 @@ void SimulatedQuendal::State::PutTyped(const std::string& name, const Variant& v
   }
 }
 
-void SimulatedQuendal::State::LoadSetup(const std::vector<Assignment>& setup) {
+void SimulatedQuendal::State::LoadSetup(const Setup& setup) {
   for (const auto& [name, value] : setup) params.Put(name, value);
 }
 
-std::vector<Assignment> SimulatedQuendal::State::CurrentSetup() const {
-  std::vector<Assignment> out;
-  for (const auto& [name, value] : params.All()) {
-    if (IsSetupParameter(name)) out.emplace_back(name, value);
+Setup SimulatedQuendal::State::FactorySetup() const {
+  Setup out;
+  for (const auto& row : params.table().parameters()) {
+    if (!row.kept_on_reset) out[row.name] = row.factory;
+  }
+  return out;
+}
+
+Setup SimulatedQuendal::State::CurrentSetup() const {
+  Setup out;
+  for (const auto& row : params.table().parameters()) {
+    if (!row.kept_on_reset) out[row.name] = params.Value(row.name);
   }
   return out;
 }
@@ -260,9 +163,9 @@ Bytes SimulatedQuendal::State::Dispatch(const hart::Frame& request, bool& restar
   switch (request.command) {
     case 0:
     case 13: {
-      const auto code = static_cast<std::uint8_t>(identity.at("response_code").AsInt());
+      const auto code = static_cast<std::uint8_t>(identity.Integer("response_code"));
       if (code != 0) return Answer(request, code, {});
-      return request.command == 0 ? Identify(request) : TagDescriptorDate(request);
+      return Answer(request, 0, request.command == 0 ? identity.UniqueIdentifier() : identity.TagDescriptorDate());
     }
     case 170: return ReadParameter(request);
     case 171: return WriteParameter(request, restart);
@@ -270,27 +173,16 @@ Bytes SimulatedQuendal::State::Dispatch(const hart::Frame& request, bool& restar
   }
 }
 
-SimulatedQuendal::SimulatedQuendal(host::LoadedModule& module) : s_(std::make_unique<State>(module)) {
-  for (const auto& [name, value] : FactoryIdentity()) s_->identity[name] = value;
-  std::map<std::string, Variant> factory;
-  for (const auto& [name, value] : FactorySetup()) factory[name] = value;
-  for (const auto& p : s_->params.All()) {
-    auto it = factory.find(p.first);
-    s_->PutTyped(p.first, it == factory.end() ? Variant() : it->second);
-  }
-  s_->factory = s_->CurrentSetup();
-  s_->user_setup = s_->factory;
-  s_->process.Start(0);
-}
+SimulatedQuendal::SimulatedQuendal() : s_(std::make_unique<State>()) { s_->FactoryStart(); }
 
 SimulatedQuendal::~SimulatedQuendal() = default;
 
 void SimulatedQuendal::Set(const std::string& name, const Variant& value) {
   std::lock_guard lock(mutex_);
-  if (ParameterStore::IsParameter(name)) {
+  if (s_->params.Find(name)) {
     s_->params.Put(name, s_->params.Coerce(name, value));
-  } else if (const IdentityType* id = FindIdentity(name)) {
-    s_->identity[name] = CoerceIdentity(*id, value);
+  } else if (s_->identity.Has(name)) {
+    s_->identity.Set(name, value);
   } else {
     throw std::invalid_argument("the device has no parameter or identity value " + name);
   }
@@ -298,8 +190,8 @@ void SimulatedQuendal::Set(const std::string& name, const Variant& value) {
 
 Variant SimulatedQuendal::Get(const std::string& name) const {
   std::lock_guard lock(mutex_);
-  if (ParameterStore::IsParameter(name)) return s_->params.Value(name);
-  if (FindIdentity(name)) return s_->identity.at(name);
+  if (s_->params.Find(name)) return s_->params.Value(name);
+  if (s_->identity.Has(name)) return s_->identity.Get(name);
   throw std::invalid_argument("the device has no parameter or identity value " + name);
 }
 
@@ -330,7 +222,7 @@ std::vector<std::uint8_t> SimulatedQuendal::Handle(std::span<const std::uint8_t>
     // the second status byte carries nothing with a communication error.
     reply = hart::EncodeFrame(hart::Reply(request.address, request.command,
                                           hart::kCommError | hart::kLongitudinalParityError, 0, {},
-                                          kReplyPreambles));
+                                          static_cast<std::uint8_t>(s.identity.Integer("response_preambles"))));
   } else if (fault && fault->kind == FaultKind::ResponseCode) {
     reply = s.Answer(request, static_cast<std::uint8_t>(fault->response_code), {});
   } else {

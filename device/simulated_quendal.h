@@ -1,10 +1,12 @@
 #pragma once
 // A simulated Quendal process display on a HART line: it answers commands
 // 0, 13, 170 and 171 with token-passing frames, keeps one value for every
-// parameter index, checks writes as the device does (limits, enumerations,
-// overfill protection, service code), carries out its command parameters
-// (min/max resets, factory and user reset, hardware refresh) and measures
-// on a virtual clock that only moves when it is advanced.
+// parameter of its firmware's own table (device/parameter_table.json),
+// checks writes as the firmware does (read-only and measured values, limits,
+// enumerations, overfill protection, service code), carries out its command
+// parameters (min/max resets, factory and user reset, hardware refresh) and
+// measures on a virtual clock that only moves when it is advanced. Its whole
+// state can be kept in a text and taken up again.
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -15,10 +17,6 @@
 #include <vector>
 
 #include "hostmodel/variant.h"
-
-namespace host {
-class LoadedModule;
-}
 
 namespace device {
 
@@ -35,9 +33,8 @@ struct Fault {
 
 class SimulatedQuendal {
  public:
-  // The device learns its parameters' types from the device description in
-  // `module`, which must outlive it.
-  explicit SimulatedQuendal(host::LoadedModule& module);
+  // A device as it leaves the factory, its clock at 0.
+  SimulatedQuendal();
   ~SimulatedQuendal();
   SimulatedQuendal(const SimulatedQuendal&) = delete;
   SimulatedQuendal& operator=(const SimulatedQuendal&) = delete;
@@ -46,15 +43,29 @@ class SimulatedQuendal {
   // (manufacturer_id, device_type, request_preambles, universal_revision,
   // transmitter_revision, software_revision, hardware_revision,
   // physical_signaling_code, device_flags, device_id, tag, descriptor,
-  // date), polling_address, device_status (status bits reported in every
-  // reply), response_code (the code commands 0 and 13 answer with), or
-  // installed_hardware (the hardware options a refresh finds). Values take
-  // the parameter's type; throws std::invalid_argument for an unknown name
-  // or a value the type cannot hold. No response-code checks apply.
+  // date; from HART 6 also expanded_device_type, response_preambles,
+  // device_variables, configuration_change_counter, extended_device_status;
+  // from HART 7 private_label and device_profile), polling_address,
+  // device_status (status bits reported in every reply), response_code (the
+  // code commands 0 and 13 answer with), or installed_hardware (the
+  // hardware options a refresh finds). universal_revision chooses the
+  // layout of command 0's reply (5: 12 bytes, 6: 17, 7: 22); manufacturer_id
+  // is the 16-bit code of HART 7, of which HART 5 sends the low byte. Values
+  // take the parameter's type; throws std::invalid_argument for an unknown
+  // name or a value the type cannot hold. No response-code checks apply.
   void Set(const std::string& name, const hostmodel::Variant& value);
   hostmodel::Variant Get(const std::string& name) const;
   // Every parameter by variable name.
   std::map<std::string, hostmodel::Variant> Parameters() const;
+
+  // The device's whole state (parameters, identity, saved user setup,
+  // clock, a restart under way) as a JSON text, and taken up again from
+  // one. LoadState takes all or nothing: a text that is not such a state,
+  // of another version or with a value the device cannot hold throws
+  // std::invalid_argument naming what is wrong, and the device stays as it
+  // was. Faults injected and the command count are not part of the state.
+  std::string SaveState() const;
+  void LoadState(const std::string& text);
 
   // One request frame in, the reply frame out; empty: no answer.
   std::vector<std::uint8_t> Handle(std::span<const std::uint8_t> request_frame);

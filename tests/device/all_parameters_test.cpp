@@ -22,7 +22,7 @@ class AllParameters : public ::testing::Test {
  protected:
   void SetUp() override {
     loaded_ = testing_support::LoadHost();
-    sim_ = std::make_shared<device::SimulatedQuendal>(*loaded_.module);
+    sim_ = std::make_shared<device::SimulatedQuendal>();
     link_ = std::make_unique<host::HartCommandLink>(*loaded_.host, std::make_shared<device::SimTransport>(sim_));
     // The module's own layouts once it describes the commands; by hand before.
     host::HostValues probe(*loaded_);
@@ -69,6 +69,15 @@ class AllParameters : public ::testing::Test {
     return may;
   }
 
+  // What the device takes: the host's view, less the live values and
+  // min/max memories, which the module lets a host write while their channel
+  // is on but which the measurement owns (refused with response code 16).
+  bool DeviceWritable(const std::string& name) {
+    const bool measured = name.starts_with("Param_Act") || name.starts_with("Param_Min") ||
+                          name.starts_with("Param_Max");
+    return !measured && HostWritable(name);
+  }
+
   host::TypeSpec& Spec(const std::string& name) {
     spec_holder_ = loaded_->ComputeVariable(name);
     return *dynamic_cast<host::TypeSpec*>(spec_holder_->spec.get());
@@ -99,7 +108,7 @@ TEST_F(AllParameters, EveryParameterReadsAndWritesBack) {
   int writable = 0, read_only = 0;
   for (const auto& p : kParameterIndexes) {
     const std::string name(p.variable);
-    const bool may = HostWritable(name);
+    const bool may = DeviceWritable(name);
     const auto out = Send(171, p.index);
     EXPECT_EQ(out.ok, may) << name << ": " << out.message;
     EXPECT_EQ(out.response_code, may ? 0 : 16) << name;
@@ -108,16 +117,17 @@ TEST_F(AllParameters, EveryParameterReadsAndWritesBack) {
   EXPECT_EQ(sim_->Parameters(), device) << "writing the same values back changes nothing";
   EXPECT_GT(writable, 200);
   // Read only in the device: the diagnostic memory (21), firmware and ENP
-  // versions, operating hours, hardware options and, without the service
-  // code, the five service parameters.
-  EXPECT_EQ(read_only, 30);
+  // versions, operating hours, hardware options, the 11 live values and 8
+  // min/max memories and, without the service code, the five service
+  // parameters.
+  EXPECT_EQ(read_only, 49);
 }
 
 TEST_F(AllParameters, OverfillProtectionLocksTheWriteLockedOnes) {
   ASSERT_NO_FATAL_FAILURE(ReadAll());
   std::set<std::string> unlocked;
   for (const auto& p : kParameterIndexes) {
-    if (HostWritable(std::string(p.variable))) unlocked.emplace(p.variable);
+    if (DeviceWritable(std::string(p.variable))) unlocked.emplace(p.variable);
   }
   loaded_->SetValue("Param_WHG", Variant(std::int64_t{1}));
   ASSERT_TRUE(Send(171, 0x74B0).ok);
@@ -173,7 +183,7 @@ TEST_F(AllParameters, ValuesBeyondTheLimitsOrOutsideTheListAreRefused) {
   int above = 0, below = 0, outside = 0;
   for (const auto& p : kParameterIndexes) {
     const std::string name(p.variable);
-    if (!HostWritable(name)) continue;
+    if (!DeviceWritable(name)) continue;
     const Variant kept = loaded_->GetValue(name);
     auto& spec = Spec(name);
     const int code = spec.code.value_or(-1);

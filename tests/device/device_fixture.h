@@ -21,7 +21,7 @@ class SimulatedDevice : public ::testing::Test {
  protected:
   void SetUp() override {
     loaded_ = LoadHost();
-    sim_ = std::make_shared<device::SimulatedQuendal>(*loaded_.module);
+    sim_ = std::make_shared<device::SimulatedQuendal>();
   }
 
   hart::Address Me() const { return hart::Address::Unique(243, 169, 732225); }

@@ -194,7 +194,7 @@ TEST_F(SimClock, LiveValuesMemoriesAndHoursFollowTheClock) {
 }
 
 TEST_F(SimClock, TwoDevicesAdvancedAlikeAgree) {
-  auto other = std::make_shared<device::SimulatedQuendal>(*loaded_.module);
+  auto other = std::make_shared<device::SimulatedQuendal>();
   sim_->Advance(std::chrono::minutes(7));
   other->Advance(std::chrono::minutes(3));
   other->Advance(std::chrono::minutes(4));
@@ -279,12 +279,12 @@ TEST_F(SimCommands, HardwareRefreshTakesTheFittedHardware) {
 
 }  // namespace
 
-#include "device/sim_clock.h"
+#include "cli/sim_clock.h"
 
 namespace {
 
 TEST_F(SimClock, TheHostsClockMovesTheDevicesTime) {
-  device::SimClock clock(sim_);
+  cli::SimClock clock(sim_);
   clock.Wait(2);
   EXPECT_EQ(clock.Now(), 2.0);
   EXPECT_EQ(sim_->Now(), std::chrono::milliseconds(2000));

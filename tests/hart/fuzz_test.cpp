@@ -64,7 +64,7 @@ TEST(HartFuzz, DecoderTakesAnyBytes) {
 
 TEST(HartFuzz, DeviceAnswersOrStaysSilentButNeverBreaks) {
   auto loaded = testing_support::LoadHost();
-  device::SimulatedQuendal sim(*loaded.module);
+  device::SimulatedQuendal sim;
   std::mt19937 rng(7);
   int answered = 0;
   for (int i = 0; i < 3000; ++i) {
@@ -100,7 +100,7 @@ class SimLine final : public hart::Transport {
 
 TEST(HartFuzz, TheLinkTurnsDamagedRepliesIntoFailedSteps) {
   auto loaded = testing_support::LoadHost();
-  device::SimulatedQuendal sim(*loaded.module);
+  device::SimulatedQuendal sim;
   SimLine line;
   line.sim = &sim;
   auto damaged = std::make_shared<ReplayTransport>();

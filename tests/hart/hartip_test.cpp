@@ -62,7 +62,7 @@ class HartIpSession : public ::testing::Test {
  protected:
   void SetUp() override {
     loaded_ = testing_support::LoadHost();
-    sim_ = std::make_shared<device::SimulatedQuendal>(*loaded_.module);
+    sim_ = std::make_shared<device::SimulatedQuendal>();
     server_ = std::make_unique<ip::Server>(0, [this](hart::ByteSpan f) { return sim_->Handle(f); });
     thread_ = std::thread([this] { server_->Run(stop_); });
   }

@@ -34,7 +34,7 @@ class CommandLink : public ::testing::Test {
  protected:
   void SetUp() override {
     loaded_ = testing_support::LoadHost();
-    sim_ = std::make_shared<device::SimulatedQuendal>(*loaded_.module);
+    sim_ = std::make_shared<device::SimulatedQuendal>();
     UseTransport(std::make_shared<device::SimTransport>(sim_));
   }
   void UseTransport(std::shared_ptr<hart::Transport> t) {
@@ -255,7 +255,7 @@ class ModuleCommandLink : public ::testing::Test {
  protected:
   void SetUp() override {
     loaded_ = testing_support::LoadHost();
-    sim_ = std::make_shared<device::SimulatedQuendal>(*loaded_.module);
+    sim_ = std::make_shared<device::SimulatedQuendal>();
   }
   testing_support::LoadedHost loaded_;
   std::shared_ptr<device::SimulatedQuendal> sim_;

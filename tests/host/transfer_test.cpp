@@ -2,7 +2,7 @@
 // linearisation tables, with the checks the device description makes.
 #include <gtest/gtest.h>
 
-#include "device/sim_clock.h"
+#include "cli/sim_clock.h"
 #include "device/sim_transport.h"
 #include "host/command_link.h"
 #include "host/transfer.h"
@@ -18,7 +18,7 @@ Variant I(std::int64_t v) { return Variant(v); }
 // link, the method runtime on the device's clock, and the jobs over them.
 struct World {
   testing_support::LoadedHost loaded_ = testing_support::LoadHost();
-  std::shared_ptr<device::SimulatedQuendal> sim_ = std::make_shared<device::SimulatedQuendal>(*loaded_.module);
+  std::shared_ptr<device::SimulatedQuendal> sim_ = std::make_shared<device::SimulatedQuendal>();
   std::unique_ptr<host::MethodRuntime> runtime_;
   std::unique_ptr<host::DeviceJobs> jobs_;
 
@@ -26,7 +26,7 @@ struct World {
     loaded_->SetCommandLink(std::make_shared<host::HartCommandLink>(
         *loaded_.host, std::make_shared<device::SimTransport>(sim_)));
     runtime_ = std::make_unique<host::MethodRuntime>(*loaded_.host);
-    runtime_->SetClock(std::make_shared<device::SimClock>(sim_));
+    runtime_->SetClock(std::make_shared<cli::SimClock>(sim_));
     jobs_ = std::make_unique<host::DeviceJobs>(*loaded_.host, *runtime_);
   }
   ~World() {

@@ -46,7 +46,7 @@ struct Bench {
 
   host::MethodRunReport Run(const std::string& method, bool online, int fail_at) {
     for (const auto& [name, value] : fresh) h->SetValue(name, value);
-    auto device = std::make_shared<device::SimulatedQuendal>(*h.module);
+    auto device = std::make_shared<device::SimulatedQuendal>();
     h->SetCommandLink(std::make_shared<host::HartCommandLink>(*h, std::make_shared<device::SimTransport>(device)));
     SetDataset(*h, *device);
     if (online) h->SetValue("loc_isOnline", std::int64_t{1});

@@ -8,18 +8,18 @@
 #include "device/simulated_quendal.h"
 #include "host/clock.h"
 
-namespace device {
+namespace cli {
 
 class SimClock final : public host::Clock {
  public:
-  explicit SimClock(std::shared_ptr<SimulatedQuendal> device) : device_(std::move(device)) {}
+  explicit SimClock(std::shared_ptr<device::SimulatedQuendal> device) : device_(std::move(device)) {}
   double Now() const override { return static_cast<double>(device_->Now().count()) / 1000.0; }
   void Wait(double seconds) override {
     if (seconds > 0) device_->Advance(std::chrono::milliseconds(std::llround(seconds * 1000.0)));
   }
 
  private:
-  std::shared_ptr<SimulatedQuendal> device_;
+  std::shared_ptr<device::SimulatedQuendal> device_;
 };
 
-}  // namespace device
+}  // namespace cli
