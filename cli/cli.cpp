@@ -52,7 +52,7 @@ std::shared_ptr<device::SimulatedQuendal> OpenSimFile(const std::string& path) {
     sim->LoadState(text);
   } catch (const std::invalid_argument& e) {
     throw JobError("the simulated device's state file '" + path + "' cannot be used: " + e.what() +
-                   " (move it away to start from the factory setup)");
+                   "; move it away to start from the factory setup");
   }
   return sim;
 }

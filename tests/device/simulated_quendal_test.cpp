@@ -31,6 +31,60 @@ TEST_F(SimIdentity, CommandZeroAtPollingAddressZero) {
   EXPECT_EQ(r.payload, (Bytes{254, 243, 169, 5, 5, 4, 103, 0x10, 0, 0x0B, 0x2C, 0x41}));
 }
 
+// Command 0 in the layout of the HART revision the device implements.
+TEST_F(SimIdentity, CommandZeroInTheLayoutOfEachRevision) {
+  const Bytes hart5 = {254, 243, 169, 5, 5, 4, 103, 0x10, 0, 0x0B, 0x2C, 0x41};
+  // HART 6: the expanded device type in bytes 1-2, then response preambles,
+  // device variables, configuration change counter, extended status.
+  const Bytes hart6 = {254, 0xF3, 0xA9, 5, 6, 4, 103, 0x10, 0, 0x0B, 0x2C, 0x41, 5, 4, 0, 0, 0};
+  // HART 7 also: the 16-bit manufacturer code, private label, device profile.
+  const Bytes hart7 = {254, 0xF3, 0xA9, 5, 7, 4, 103, 0x10, 0, 0x0B, 0x2C, 0x41, 5, 4, 0, 0, 0, 0, 243, 0, 243, 1};
+  const std::pair<int, Bytes> cases[] = {{5, hart5}, {6, hart6}, {7, hart7}, {8, hart7}, {4, hart5}};
+  for (const auto& [revision, expected] : cases) {
+    sim_->Set("universal_revision", I(revision));
+    auto want = expected;
+    want[4] = static_cast<std::uint8_t>(revision);
+    const auto r = Command(0);
+    ASSERT_TRUE(r.answered) << revision;
+    EXPECT_EQ(r.payload, want) << "universal revision " << revision;
+  }
+}
+
+TEST_F(SimIdentity, AHart7DeviceOfAnotherMakerAnswersUnderItsExpandedDeviceType) {
+  sim_->Set("universal_revision", I(7));
+  sim_->Set("manufacturer_id", I(0x6010));
+  sim_->Set("expanded_device_type", I(0xE1A2));
+  sim_->Set("private_label", I(0x6011));
+  sim_->Set("device_profile", I(2));
+  EXPECT_FALSE(Command(0).answered) << "the Quendal's address no longer reaches it";
+  const auto r = Exchange(hart::Request(hart::Address::Unique(0xE1, 0xA2, 732225), 0, {}));
+  ASSERT_TRUE(r.answered);
+  ASSERT_EQ(r.payload.size(), 22u);
+  EXPECT_EQ(Bytes(r.payload.begin() + 1, r.payload.begin() + 3), (Bytes{0xE1, 0xA2}));
+  EXPECT_EQ(Bytes(r.payload.begin() + 17, r.payload.end()), (Bytes{0x60, 0x10, 0x60, 0x11, 2}));
+  // Under HART 5 the same device names the low byte of its maker and its device type.
+  sim_->Set("universal_revision", I(5));
+  const auto old = Exchange(hart::Request(hart::Address::Unique(0x10, 169, 732225), 0, {}));
+  ASSERT_TRUE(old.answered);
+  EXPECT_EQ(Bytes(old.payload.begin(), old.payload.begin() + 3), (Bytes{254, 0x10, 169}));
+}
+
+TEST_F(SimIdentity, TheConfigurationChangeCounterCountsWritesTheDeviceTook) {
+  sim_->Set("universal_revision", I(6));
+  auto counter = [&] {
+    const auto r = Command(0);
+    return r.payload.size() >= 16 ? r.payload[14] << 8 | r.payload[15] : -1;
+  };
+  EXPECT_EQ(counter(), 0);
+  EXPECT_EQ(Write(0x1050, kEnum2, I(5)).code, 0);   // contrast
+  EXPECT_EQ(Write(0x1050, kEnum2, I(99)).code, 2);  // refused: no change
+  EXPECT_EQ(Write(0x7140, kFloat, Variant(1.0)).code, 16);
+  EXPECT_EQ(counter(), 1);
+  sim_->Set("configuration_change_counter", I(0xFFFF));
+  EXPECT_EQ(Write(0x1050, kEnum2, I(4)).code, 0);
+  EXPECT_EQ(counter(), 0) << "the counter wraps";
+}
+
 TEST_F(SimIdentity, SettableIdentityAndTagDescriptorDate) {
   sim_->Set("device_id", I(1));
   sim_->Set("tag", Variant("FT-9"));
@@ -141,6 +195,42 @@ TEST_F(SimResponseCodes, OverfillProtectionServiceCodeAndReadOnly) {
   EXPECT_EQ(sim_->Get("Param_AI_Unit_0").AsText(), "bar");
 }
 
+// What the firmware never takes over HART: measured values and memories
+// belong to the measurement, versions, diagnostics and hardware options to
+// the firmware. "Access restricted", and nothing in the device changes.
+TEST_F(SimResponseCodes, MeasuredAndReadOnlyValuesAreRefused) {
+  struct Case {
+    const char* name;
+    std::uint16_t index;
+    FieldType type;
+    Variant value;
+  };
+  const Case cases[] = {
+      {"Param_ActAI1", 0x7140, kFloat, Variant(5.0)},
+      {"Param_ActM2", 0x7170, kFloat, Variant(0.0)},
+      {"Param_ActBarAI1", 0x71E0, {hart::kSigned, 2}, I(50)},
+      {"Param_MinAI1", 0x1280, kFloat, Variant(-1.0)},
+      {"Param_MaxM2", 0x12F0, kFloat, Variant(1.0)},
+      {"Param_Op_Hour", 0x1250, kFloat, Variant(1.0)},
+      {"Param_Diag_FWVersion", 0x0180, {hart::kAscii, 8}, Variant("09.99.99")},
+      {"Param_HW_Options", 0x75A0, {hart::kUnsigned, 4}, I(1)},
+  };
+  sim_->Advance(std::chrono::minutes(3));
+  // Even with the service code entered.
+  EXPECT_EQ(Write(0x73D0, {hart::kUnsigned, 2}, I(8261)).code, 0);
+  const auto before = sim_->Parameters();
+  const auto changes = sim_->Get("configuration_change_counter");
+  for (const auto& c : cases) {
+    ASSERT_EQ(sim_->Get(c.name), before.at(c.name));
+    const auto r = Write(c.index, c.type, c.value);
+    ASSERT_TRUE(r.answered) << c.name;
+    EXPECT_EQ(r.code, 16) << c.name;
+    EXPECT_TRUE(r.payload.empty()) << c.name;
+  }
+  EXPECT_EQ(sim_->Parameters(), before);
+  EXPECT_EQ(sim_->Get("configuration_change_counter"), changes);
+}
+
 TEST_F(SimResponseCodes, ADamagedRequestGetsACommunicationError) {
   Bytes frame = hart::EncodeFrame(hart::Request(Me(), 171, {0x74, 0xB0, 0, 1}));
   frame.back() ^= 0x01;
@@ -191,6 +281,43 @@ TEST_F(SimClock, LiveValuesMemoriesAndHoursFollowTheClock) {
   EXPECT_NE(sim_->Get("Param_ActAI2"), start.at("Param_ActAI2"));
   EXPECT_EQ(sim_->Get("Param_ActM1").AsDouble(), 0.0) << "calculated value 1 is off";
   EXPECT_EQ(sim_->Now(), std::chrono::milliseconds(3600000));
+}
+
+// Ranges and bargraph limits that are no number, or infinite, as a device
+// set from outside may hold them, and values beyond what a float holds: the
+// clock runs on, a bargraph without a number stays empty, a value too large
+// for a float shows as infinite, and nothing is made of a number that is none.
+TEST_F(SimClock, RangesThatAreNoNumberLeaveTheBargraphsEmpty) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, double>> sets;
+    const char* bar;
+    std::int64_t percent;
+  };
+  const std::vector<Case> cases = {
+      {"lower range not a number", {{"Param_AI_LowerRange_0", nan}}, "Param_ActBarAI1", 0},
+      {"infinite range", {{"Param_AI_LowerRange_0", -inf}, {"Param_AI_UpperRange_0", inf}}, "Param_ActBarAI1", 0},
+      {"bargraph limit not a number", {{"Param_AI_LowerBar_1", nan}}, "Param_ActBarAI2", 0},
+      {"infinite bargraph", {{"Param_AI_UpperBar_1", inf}, {"Param_AI_LowerBar_1", -inf}}, "Param_ActBarAI2", 0},
+      {"product beyond a float",
+       {{"Param_Calc_Type_0", 7}, {"Param_AI_Offset_0", 3e38}, {"Param_AI_Offset_1", 3e38},
+        {"Param_Calc_LowerBar_0", 0}, {"Param_Calc_UpperBar_0", 1}},
+       "Param_ActBarM1", 32767},
+  };
+  for (const auto& c : cases) {
+    auto device = std::make_shared<device::SimulatedQuendal>();
+    for (const auto& [name, value] : c.sets) device->Set(name, Variant(value));
+    device->Advance(std::chrono::minutes(2));
+    EXPECT_EQ(device->Get(c.bar), I(c.percent)) << c.what;
+    EXPECT_EQ(device->Now(), std::chrono::minutes(2)) << c.what;
+    EXPECT_NEAR(device->Get("Param_Op_Hour").AsDouble(), 8760.5 + 2.0 / 60, 1e-3) << c.what;
+  }
+  auto device = std::make_shared<device::SimulatedQuendal>();
+  for (const auto& [name, value] : cases.back().sets) device->Set(name, Variant(value));
+  device->Advance(std::chrono::seconds(1));
+  EXPECT_EQ(device->Get("Param_ActM1"), Variant(HUGE_VALF));
+  EXPECT_EQ(device->Get("Param_MaxM1"), Variant(HUGE_VALF));
 }
 
 TEST_F(SimClock, TwoDevicesAdvancedAlikeAgree) {
