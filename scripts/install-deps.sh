@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libfmt-dev libasio-dev
   chromium
+  libmosquitto-dev mosquitto
 )
 
 # The web page is built with Node.js and npm. A machine that has them already
