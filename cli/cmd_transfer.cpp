@@ -7,6 +7,7 @@
 
 #include "cli/changes.h"
 #include "cli/cli.h"
+#include "cli/progress.h"
 #include "cli/value_text.h"
 #include "cli/sim_clock.h"
 #include "device/simulated_quendal.h"
@@ -213,7 +214,10 @@ int Table(GlobalOptions& options, const JobOptions& o) {
     }
     h.SetValue("__DDC__abort_process", host::Variant(std::int64_t{0}));
   }
-  job.runtime->Execute((write ? "WriteTableToDevice" : "ReadTableFromDevice") + suffix);
+  {
+    const auto bar = ShowTableProgress(*job.runtime, o.json);
+    job.runtime->Execute((write ? "WriteTableToDevice" : "ReadTableFromDevice") + suffix);
+  }
   job.FlushTrace();
   const std::int64_t status = h.GetValue("StatusCallback" + suffix).AsInt();
   const std::string status_text = job.jobs->EnumText("StatusCallback" + suffix, status);

@@ -138,6 +138,7 @@ class RunContext final : public hostmodel::DDMethodContext,
     Line(Call("AssignCallback", name, value));
     Assign(name, Variant(static_cast<std::int64_t>(value)));
     rt_.Show(name + " = " + std::to_string(value));
+    if (rt_.callback_observer_) rt_.callback_observer_(name, value);
     return hostmodel::kTrue;
   }
 

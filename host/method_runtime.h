@@ -64,6 +64,12 @@ class MethodRuntime {
   // (nowhere by default; the trace always has them).
   void SetDisplay(std::function<void(const std::string&)> display) { display_ = std::move(display); }
 
+  // Who else sees the values bodies assign to status and progress callbacks
+  // (a progress display); nobody by default.
+  void SetCallbackObserver(std::function<void(const std::string&, std::int32_t)> observer) {
+    callback_observer_ = std::move(observer);
+  }
+
   const std::vector<std::string>& trace() const { return trace_; }
   // What the last top-level run met: its first failed step (none when every
   // step succeeded or a failure was covered by the run's error settings) and
@@ -89,6 +95,7 @@ class MethodRuntime {
   Host& host_;
   std::shared_ptr<Clock> clock_ = std::make_shared<VirtualClock>();
   std::function<void(const std::string&)> display_;
+  std::function<void(const std::string&, std::int32_t)> callback_observer_;
   std::vector<std::string> trace_;
   // The runs in progress, innermost last.
   std::vector<RunContext*> runs_;
