@@ -29,6 +29,15 @@ std::string Clock(const std::string& iso) {
   return iso.substr(0, 10) + " " + iso.substr(11, 8) + " UTC";
 }
 
+// "125.30 mbar" -> 2: the decimals a formatted value shows.
+int DecimalsShown(const std::string& text) {
+  const auto dot = text.find('.');
+  if (dot == std::string::npos) return 0;
+  auto end = text.find_first_not_of("0123456789", dot + 1);
+  if (end == std::string::npos) end = text.size();
+  return static_cast<int>(std::min<std::size_t>(end - dot - 1, 9));
+}
+
 }  // namespace
 
 std::string StatusText(const std::vector<std::string>& status) {
@@ -85,8 +94,10 @@ void WatchScreen::Draw(const SampleView& sample) {
       any_trend = true;
     }
     const auto [lo, hi] = std::minmax_element(series.begin(), series.end());
+    // The range with as many decimals as the value is shown with.
+    const int decimals = DecimalsShown(it->text);
     char range[96];
-    std::snprintf(range, sizeof range, "  %.6g .. %.6g", *lo, *hi);
+    std::snprintf(range, sizeof range, "  %.*f .. %.*f", decimals, *lo, decimals, *hi);
     lines.push_back("  " + Pad(it->label, label_width) + "  " + Pad(Sparkline(series), kTrendLength) + range +
                     (it->unit.empty() ? "" : " " + it->unit));
   }

@@ -123,7 +123,6 @@ WatchResult RunWatch(Sampler& sampler, const WatchPlan& plan, Clock& pace, Clock
       result.end = WatchEnd::Duration;
       return result;
     }
-    if (k > 0 && device) device->Wait(plan.interval);
     // Waits in slices, so an interrupt is seen at once.
     while (pace.Now() - start < due) {
       if (interrupted()) {
@@ -136,6 +135,7 @@ WatchResult RunWatch(Sampler& sampler, const WatchPlan& plan, Clock& pace, Clock
       result.end = WatchEnd::Interrupted;
       return result;
     }
+    if (k > 0 && device) device->Wait(plan.interval);
     std::string why;
     auto sample = sampler.Take(&why);
     if (!sample) {
