@@ -28,3 +28,5 @@ step "ddhost download quendal.json to a device under overfill protection (refuse
 "$ddhost" download "$work/quendal.json" --device-set Param_WHG=1 || true
 step "ddhost table write 1 --point 4:0 --point 12:50 --point 20:100"
 "$ddhost" table write 1 --point 4:0 --point 12:50 --point 20:100 | head -n 5
+step "ddhost watch --count 4 --interval 0.5 (live values; the simulated device's clock moves with the watch)"
+"$ddhost" watch --count 4 --interval 0.5
