@@ -59,7 +59,9 @@ std::string Label(host::Host& h, const std::string& name, const std::string& lan
 
 // The variable's value as the user reads it, just after it was sampled.
 ShownSample ShowSampled(host::Host& h, const host::WatchedValue& v, const std::string& label) {
-  ShownSample s{v.name, label};
+  ShownSample s;
+  s.name = v.name;
+  s.label = label;
   if (!v.ok) {
     s.text = "\u2014";
     s.raw = nullptr;

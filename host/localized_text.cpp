@@ -51,4 +51,12 @@ std::string ResolveText(std::string_view text, std::string_view lang) {
   return parts.size() > 1 ? std::string(parts[1].text) : std::string();
 }
 
+std::vector<std::string> AllTexts(std::string_view text) {
+  std::vector<std::string> out;
+  for (const auto& part : Split(text)) {
+    if (!part.text.empty()) out.emplace_back(part.text);
+  }
+  return out;
+}
+
 }  // namespace host

@@ -3,11 +3,16 @@
 // by variants "|xx|text" (xx a two-letter tag); the default part is English.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
 // The variant tagged `lang`; without one the default part, then the "en"
 // variant, then the first variant there is; "" for an empty text.
 std::string ResolveText(std::string_view text, std::string_view lang);
+
+// Every language's text of a LocalizedText, the default part first, without
+// empty ones.
+std::vector<std::string> AllTexts(std::string_view text);
 
 }  // namespace host
