@@ -1,5 +1,6 @@
 // The watch's schedule on virtual clocks: samples due at k x interval, the
-// device's clock moved between them, the ends it can come to.
+// device's clock moved between them, the ends it can come to; and the
+// progress a table method's own values give.
 #include "host/watch.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include "device/sim_clock.h"
 #include "device/sim_transport.h"
 #include "host/command_link.h"
+#include "host/method_runtime.h"
+#include "host/table_progress.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -91,6 +94,40 @@ TEST(ParseDuration, SecondsMinutesHours) {
   EXPECT_EQ(host::ParseDuration("2h"), 7200.0);
   EXPECT_EQ(host::ParseDuration("0.25"), 0.25);
   for (const char* bad : {"", "s", "0", "-1", "1.2.3", "5d", "1e3", "."}) EXPECT_FALSE(host::ParseDuration(bad)) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+struct Recorded : host::ProgressObserver {
+  std::vector<std::pair<std::size_t, std::string>> steps;
+  std::vector<std::string> finished;
+  void Progress(std::string_view job, std::string_view item, std::size_t done, std::size_t total) override {
+    EXPECT_EQ(total, 64u);
+    steps.emplace_back(done, std::string(job) + " " + std::string(item));
+  }
+  void Finished(std::string_view job) override { finished.emplace_back(job); }
+};
+
+TEST(TableProgress, ABrokenTableReadEndsItsProgressWhereItStopped) {
+  World w;
+  host::MethodRuntime runtime(*w.loaded);
+  runtime.SetClock(std::make_shared<device::SimClock>(w.sim));
+  Recorded seen;
+  {
+    host::TableProgress progress(runtime, seen);
+    // The units are read first (two commands), then X of points 1, 2, 3.
+    runtime.SetFailAt(5);
+    runtime.Execute("ReadTableFromDevice_00");
+  }
+  ASSERT_EQ(seen.steps.size(), 3u);
+  EXPECT_EQ(seen.steps[0], (std::pair<std::size_t, std::string>{0, "table read 1 "}));
+  EXPECT_EQ(seen.steps[1], (std::pair<std::size_t, std::string>{1, "table read 1 Param_Calc_LinX_1_0"}));
+  EXPECT_EQ(seen.steps[2], (std::pair<std::size_t, std::string>{2, "table read 1 Param_Calc_LinX_2_0"}));
+  // The abort method's INVALID status ends the bar.
+  EXPECT_EQ(seen.finished, std::vector<std::string>{"table read 1"});
+  EXPECT_EQ(w.loaded->GetValue("StatusCallback_00").AsInt(), 21);
 }
 
 }  // namespace
