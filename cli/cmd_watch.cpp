@@ -10,7 +10,7 @@
 #include "cli/cli.h"
 #include "cli/value_text.h"
 #include "cli/watch_view.h"
-#include "device/sim_clock.h"
+#include "cli/sim_clock.h"
 #include "host/localized_text.h"
 #include "host/method_runtime.h"
 #include "host/mqtt_publisher.h"
@@ -176,8 +176,8 @@ int Watch(GlobalOptions& options, const WatchOptions& o) {
 
   // The simulated device's clock moves with the watch; a real one keeps its own.
   host::RealClock pace;
-  std::unique_ptr<device::SimClock> device_clock;
-  if (session.sim) device_clock = std::make_unique<device::SimClock>(session.sim);
+  std::unique_ptr<cli::SimClock> device_clock;
+  if (session.sim) device_clock = std::make_unique<cli::SimClock>(session.sim);
 
   interrupted = 0;
   struct sigaction action {};

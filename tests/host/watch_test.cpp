@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device/sim_clock.h"
+#include "cli/sim_clock.h"
 #include "device/sim_transport.h"
 #include "host/command_link.h"
 #include "host/method_runtime.h"
@@ -16,7 +16,7 @@ namespace {
 
 struct World {
   testing_support::LoadedHost loaded = testing_support::LoadHost();
-  std::shared_ptr<device::SimulatedQuendal> sim = std::make_shared<device::SimulatedQuendal>(*loaded.module);
+  std::shared_ptr<device::SimulatedQuendal> sim = std::make_shared<device::SimulatedQuendal>();
   World() {
     loaded->SetCommandLink(
         std::make_shared<host::HartCommandLink>(*loaded.host, std::make_shared<device::SimTransport>(sim)));
@@ -27,7 +27,7 @@ TEST(RunWatch, SamplesAtTheIntervalWithTheDevicesClockMovedOnAndTheEndsItComesTo
   World w;
   host::Sampler sampler(*w.loaded, {"Param_ActAI1", "Param_Op_Hour"});
   ASSERT_FALSE(sampler.Connect());
-  device::SimClock device(w.sim);
+  cli::SimClock device(w.sim);
   const double device_start = device.Now();
 
   struct Case {
@@ -113,7 +113,7 @@ struct Recorded : host::ProgressObserver {
 TEST(TableProgress, ABrokenTableReadEndsItsProgressWhereItStopped) {
   World w;
   host::MethodRuntime runtime(*w.loaded);
-  runtime.SetClock(std::make_shared<device::SimClock>(w.sim));
+  runtime.SetClock(std::make_shared<cli::SimClock>(w.sim));
   Recorded seen;
   {
     host::TableProgress progress(runtime, seen);
