@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <iostream>
 
+#include <cmath>
+
 #include "device/sim_transport.h"
-#include "hart/hartip.h"
 #include "host/command_link.h"
 #include "host/file_io.h"
+#include "host/transports.h"
 
 namespace cli {
 namespace {
@@ -89,13 +91,33 @@ Session OpenSession(const GlobalOptions& options) {
     s.sim = OpenSimFile(path);
     s.sim_state_keeper = std::make_shared<SimStateKeeper>(s.sim, path);
     transport = std::make_shared<device::SimTransport>(s.sim);
-  } else if (auto endpoint = hart::ip::ParseUrl(options.device)) {
-    transport = std::make_shared<hart::ip::Client>(*endpoint);
   } else {
-    throw UsageError("unknown device '" + options.device + "' (use sim, sim:FILE or hartip://HOST:PORT)");
+    transport = OpenLine(options);
   }
-  s.host->SetCommandLink(std::make_shared<host::HartCommandLink>(*s.host, transport));
+  host::LinkOptions link;
+  link.polling_address = static_cast<std::uint8_t>(options.address);
+  link.tag = options.tag;
+  s.host->SetCommandLink(std::make_shared<host::HartCommandLink>(*s.host, transport, link));
   return s;
+}
+
+std::shared_ptr<hart::Transport> OpenLine(const GlobalOptions& options) {
+  if (options.device == "sim") return nullptr;
+  if (!host::IsLineUrl(options.device)) {
+    throw UsageError("unknown device '" + options.device +
+                     "' (use sim, sim:FILE, hartip://HOST:PORT, hartip+udp://HOST:PORT or serial:PATH)");
+  }
+  auto ms = [](double seconds) { return std::chrono::milliseconds(std::lround(seconds * 1000.0)); };
+  host::LineSettings settings;
+  settings.timing.connect_timeout = ms(options.connect_timeout);
+  if (options.timeout > 0) settings.timing.timeout = ms(options.timeout);
+  settings.timing.retries = options.retries;
+  settings.psk_file = options.psk_file;
+  try {
+    return host::OpenTransport(options.device, settings);
+  } catch (const host::HostError& e) {
+    throw JobError(e.what());
+  }
 }
 
 void ApplyDeviceSets(Session& session, const std::vector<std::string>& sets) {

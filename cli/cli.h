@@ -14,6 +14,9 @@
 namespace device {
 class SimulatedQuendal;
 }
+namespace hart {
+class Transport;
+}
 
 namespace cli {
 
@@ -36,6 +39,13 @@ class JobError : public std::runtime_error {
 struct GlobalOptions {
   std::string module_path;  // empty: next to the executable
   std::string device = "sim";
+  // How the host reaches a device over a line (HART-IP or a serial modem).
+  double connect_timeout = 5.0;   // seconds
+  double timeout = 0.0;           // seconds per try; 0: the line's own default
+  int retries = 3;
+  int address = 0;                // polling address
+  std::string tag;                // find the device by its tag instead (command 11)
+  std::string psk_file;           // secure HART-IP sessions
   int exit_code = 0;  // set by the command that ran
 };
 
@@ -56,6 +66,9 @@ struct Session {
 // Throws UsageError for an unknown device, JobError for a state file that
 // cannot be read or is damaged (the file is then left as it is).
 Session OpenSession(const GlobalOptions& options);
+
+// The line named by --device with the timing options (null for sim).
+std::shared_ptr<hart::Transport> OpenLine(const GlobalOptions& options);
 
 // Applies NAME=VALUE assignments to host variables; throws UsageError.
 void ApplySets(host::Host& host, const std::vector<std::string>& sets);

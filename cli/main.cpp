@@ -21,9 +21,27 @@ int main(int argc, char** argv) {
   app.add_option("--device", options.device,
                  "Device to talk to: 'sim' (the built-in simulated Quendal, new in every invocation), "
                  "'sim:FILE' (the simulated Quendal keeping its state in FILE between invocations; "
-                 "created with the factory setup when missing, written back after each job) or "
-                 "hartip://HOST:PORT")
+                 "created with the factory setup when missing, written back after each job), "
+                 "hartip://HOST:PORT, hartip+udp://HOST:PORT or serial:PATH (a HART modem)")
       ->capture_default_str();
+  app.add_option("--connect-timeout", options.connect_timeout,
+                 "Seconds to wait for a HART-IP connection and session")
+      ->check(CLI::Range(0.1, 600.0))
+      ->capture_default_str();
+  app.add_option("--timeout", options.timeout,
+                 "Seconds one try waits for the device's answer (fractions allowed; default 1 over HART-IP, "
+                 "the HART master's 0.3 on a serial line)")
+      ->check(CLI::Range(0.01, 600.0));
+  app.add_option("--retries", options.retries, "Tries after the first before the device counts as silent")
+      ->check(CLI::Range(0, 20))
+      ->capture_default_str();
+  app.add_option("--address", options.address, "Polling address of the device on a multi-drop line (0-63)")
+      ->check(CLI::Range(0, 63))
+      ->capture_default_str();
+  app.add_option("--tag", options.tag, "Find the device by its tag (command 11) instead of its polling address");
+  app.add_option("--psk-file", options.psk_file,
+                 "Key file for a secure HART-IP session (version 2, TLS with a pre-shared key); "
+                 "one line IDENTITY:HEXKEY, readable by its owner only");
   for (auto& setup : cli::Commands()) setup(app, options);
   try {
     app.parse(argc, argv);

@@ -45,6 +45,12 @@ void SimulatedQuendal::State::FactoryStart() {
 }
 
 bool SimulatedQuendal::State::AddressedToMe(const hart::Frame& f) const {
+  // Command 11 goes to the broadcast address; the tag decides who answers.
+  if (f.command == 11 && f.address.unique && f.address.SameDevice(hart::Address::Unique(0, 0, 0))) {
+    Bytes tag;
+    hart::PutPackedAscii(identity.Get("tag").AsText(), 8, tag);
+    return f.data.size() >= tag.size() && std::equal(tag.begin(), tag.end(), f.data.begin());
+  }
   if (f.address.unique) return f.address.SameDevice(identity.UniqueAddress());
   // A polling address reaches the device with command 0 only.
   return f.command == 0 && (f.address.bytes[0] & 0x3F) == identity.Integer("polling_address");
@@ -162,10 +168,11 @@ Setup SimulatedQuendal::State::CurrentSetup() const {
 Bytes SimulatedQuendal::State::Dispatch(const hart::Frame& request, bool& restart) {
   switch (request.command) {
     case 0:
+    case 11:
     case 13: {
       const auto code = static_cast<std::uint8_t>(identity.Integer("response_code"));
       if (code != 0) return Answer(request, code, {});
-      return Answer(request, 0, request.command == 0 ? identity.UniqueIdentifier() : identity.TagDescriptorDate());
+      return Answer(request, 0, request.command == 13 ? identity.TagDescriptorDate() : identity.UniqueIdentifier());
     }
     case 170: return ReadParameter(request);
     case 171: return WriteParameter(request, restart);

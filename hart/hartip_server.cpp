@@ -1,135 +1,440 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+// The HART-IP server: one io_context on one thread, a connection object per
+// TCP client, a session per UDP peer, timers re-armed as messages arrive.
+#include <algorithm>
+#include <array>
+#include <map>
 
-#include <cerrno>
-#include <cstring>
+#include <asio.hpp>
+#include <asio/ssl.hpp>
 
+#include "hart/data.h"
 #include "hart/hartip.h"
+#include "hart/psk.h"
 
 namespace hart::ip {
 namespace {
 
-constexpr int kPollMs = 100;
+using asio::ip::tcp;
+using asio::ip::udp;
+using std::chrono::milliseconds;
+
 // A frame a gateway forwards to a wired device gets the usual preambles.
 constexpr std::size_t kForwardPreambles = 5;
+// The inactivity close timer a session may ask for.
+constexpr milliseconds kMinInactivity{100};
+constexpr milliseconds kMaxInactivity{std::chrono::hours(24)};
+constexpr std::size_t kSessionInitiateBody = 5;
 
-bool Readable(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  return ::poll(&p, 1, kPollMs) > 0;
+Bytes StripPreambles(ByteSpan frame) {
+  std::size_t i = 0;
+  while (i < frame.size() && frame[i] == 0xFF) ++i;
+  return Bytes(frame.begin() + static_cast<std::ptrdiff_t>(i), frame.end());
 }
 
-// Reads exactly n bytes; false when the peer went away or stop was asked.
-bool ReadExactly(int fd, std::size_t n, Bytes& out, const std::atomic<bool>& stop) {
-  out.resize(n);
-  std::size_t got = 0;
-  while (got < n) {
-    if (stop) return false;
-    if (!Readable(fd)) continue;
-    ssize_t r = ::recv(fd, out.data() + got, n - got, 0);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    got += static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
-bool SendAll(int fd, const Bytes& bytes) {
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-Bytes Respond(const Header& request, std::uint8_t type, ByteSpan body) {
-  return EncodeMessage({kVersion, type, request.id, kStatusSuccess, request.sequence, 0}, body);
+Bytes Answer(const Header& request, std::uint8_t version, std::uint8_t type, std::uint8_t status,
+             ByteSpan body) {
+  return EncodeMessage({version, type, request.id, status, request.sequence, 0}, body);
 }
 
 }  // namespace
 
-Server::Server(std::uint16_t port, Device device, bool any_address) : device_(std::move(device)) {
-  listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (listen_fd_ < 0) throw TransportError(std::string("socket: ") + std::strerror(errno));
-  int one = 1;
-  ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(any_address ? INADDR_ANY : INADDR_LOOPBACK);
-  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listen_fd_, 4) != 0) {
-    const std::string why = std::strerror(errno);
-    ::close(listen_fd_);
-    throw TransportError("cannot listen on port " + std::to_string(port) + ": " + why);
+// One session's state, whatever carries it.
+struct SessionState {
+  bool open = false;
+  milliseconds inactivity{0};
+  bool close_after_answer = false;
+};
+
+struct Server::Impl {
+  ServerOptions options;
+  Device device;
+  asio::io_context io;
+  tcp::acceptor acceptor{io};
+  udp::socket udp_socket{io};
+  asio::steady_timer accept_pause{io};
+  std::shared_ptr<const tls::PreSharedKey> key;
+  std::unique_ptr<asio::ssl::context> tls;
+  std::uint16_t port = 0;
+  std::size_t open_sessions = 0;
+
+  std::atomic<std::uint64_t> sessions_opened{0}, closed_by_client{0}, timed_out{0}, dropped{0},
+      keep_alives{0}, pdus{0};
+
+  // UDP: sessions by peer.
+  struct UdpSession {
+    SessionState state;
+    std::unique_ptr<asio::steady_timer> idle;
+  };
+  std::map<udp::endpoint, UdpSession> udp_sessions;
+  std::array<std::uint8_t, 65536> datagram{};
+  udp::endpoint datagram_from;
+
+  std::uint8_t version() const { return tls ? kSecureVersion : kVersion; }
+
+  // The answer to one whole message; empty: none is due.
+  Bytes Handle(SessionState& s, const Header& h, ByteSpan body);
+  void SessionEnded(SessionState& s) {
+    if (s.open && open_sessions > 0) --open_sessions;
+    s.open = false;
   }
-  socklen_t len = sizeof addr;
-  ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-  port_ = ntohs(addr.sin_port);
+
+  void Bind();
+  void Accept();
+  void ReceiveDatagram();
+  void OnDatagram(std::size_t n);
+  void ArmUdpIdle(const udp::endpoint& peer);
+};
+
+Bytes Server::Impl::Handle(SessionState& s, const Header& h, ByteSpan body) {
+  const std::uint8_t v = version();
+  if (h.type != kRequest) {
+    // Answers are never answered (two peers would echo each other for ever);
+    // a message type HART-IP does not know gets a NAK.
+    const bool known = h.type == kResponse || h.type == kPublish || h.type == kError || h.type == kNak;
+    return known ? Bytes{} : Answer(h, v, kNak, kStatusNotImplemented, {});
+  }
+  if (h.version != v) {
+    const std::uint8_t type = h.id == kSessionInitiate ? kResponse : kNak;
+    return Answer(h, v, type, kStatusVersionNotSupported, {});
+  }
+  switch (h.id) {
+    case kSessionInitiate: {
+      if (s.open) return Answer(h, v, kResponse, kStatusSessionExists, body);
+      if (body.size() < kSessionInitiateBody) return Answer(h, v, kResponse, kStatusTooFewDataBytes, {});
+      if (body[0] != kPrimaryMasterType && body[0] != kSecondaryMasterType) {
+        return Answer(h, v, kResponse, kStatusInvalidSelection, body.first(kSessionInitiateBody));
+      }
+      if (open_sessions >= options.max_sessions) {
+        s.close_after_answer = true;
+        return Answer(h, v, kResponse, kStatusAllSessionsInUse, body.first(kSessionInitiateBody));
+      }
+      const milliseconds asked{GetUnsigned(body.subspan(1, 4))};
+      const milliseconds granted = std::clamp(asked, kMinInactivity, kMaxInactivity);
+      s.open = true;
+      s.inactivity = granted;
+      ++open_sessions;
+      ++sessions_opened;
+      Bytes reply{body[0]};
+      PutUnsigned(static_cast<std::uint64_t>(granted.count()), 4, reply);
+      return Answer(h, v, kResponse, granted == asked ? kStatusSuccess : kStatusSetToNearest, reply);
+    }
+    case kKeepAlive:
+      if (!s.open) return Answer(h, v, kNak, kStatusSuccess, {});
+      ++keep_alives;
+      return Answer(h, v, kResponse, kStatusSuccess, {});
+    case kSessionClose:
+      if (s.open) ++closed_by_client;
+      SessionEnded(s);
+      s.close_after_answer = true;
+      return Answer(h, v, kResponse, kStatusSuccess, {});
+    case kTokenPassingPdu: {
+      if (!s.open) return Answer(h, v, kNak, kStatusSuccess, {});
+      ++pdus;
+      Bytes frame(kForwardPreambles, 0xFF);
+      frame.insert(frame.end(), body.begin(), body.end());
+      const Bytes reply = device(frame);
+      if (reply.empty()) return {};  // the device did not answer: neither do we
+      return Answer(h, v, kResponse, kStatusSuccess, StripPreambles(reply));
+    }
+    default:
+      return Answer(h, v, kNak, kStatusNotImplemented, {});
+  }
 }
 
-Server::~Server() {
-  if (listen_fd_ >= 0) ::close(listen_fd_);
+namespace {
+
+template <class Stream>
+tcp::socket::lowest_layer_type& Socket(Stream& s) {
+  return s.lowest_layer();
 }
+
+// One TCP client. Reads what arrives into a buffer, answers every whole
+// message in turn; a message begun must end within the read timeout, and
+// the session's inactivity close timer runs between messages.
+template <class Stream>
+class Connection : public std::enable_shared_from_this<Connection<Stream>> {
+ public:
+  template <class... Args>
+  explicit Connection(Server::Impl& server, Args&&... args)
+      : server_(server),
+        stream_(std::forward<Args>(args)...),
+        read_timer_(server.io),
+        idle_timer_(server.io),
+        write_timer_(server.io) {}
+
+  void Start() {
+    auto self = this->shared_from_this();
+    if constexpr (std::is_same_v<Stream, tcp::socket>) {
+      ArmIdle();
+      Read();
+    } else {
+      // The handshake is part of the first message's time.
+      ArmRead();
+      stream_.async_handshake(asio::ssl::stream_base::server, [self](const asio::error_code& ec) {
+        if (ec) return self->Drop();
+        self->read_timer_.cancel();
+        self->ArmIdle();
+        self->Read();
+      });
+    }
+  }
+
+ private:
+  void Read() {
+    if (closed_ || reading_) return;
+    reading_ = true;
+    auto self = this->shared_from_this();
+    stream_.async_read_some(asio::buffer(chunk_), [self](const asio::error_code& ec, std::size_t n) {
+      self->reading_ = false;
+      if (ec) return self->Close();
+      self->pending_.insert(self->pending_.end(), self->chunk_.begin(), self->chunk_.begin() + n);
+      self->Process();
+    });
+  }
+
+  void Process() {
+    while (!closed_ && !writing_ && pending_.size() >= kHeaderSize) {
+      const auto decoded = DecodeHeader(pending_);
+      // Not HART-IP, or longer than any message: the stream cannot be
+      // followed any further, so the connection goes.
+      if (!decoded.header || decoded.header->byte_count > kMaxMessage) return Drop();
+      const Header h = *decoded.header;
+      if (pending_.size() < h.byte_count) break;
+      const Bytes answer = server_.Handle(state_, h, ByteSpan(pending_).subspan(kHeaderSize, h.byte_count - kHeaderSize));
+      pending_.erase(pending_.begin(), pending_.begin() + h.byte_count);
+      ArmIdle();
+      if (!answer.empty()) {
+        Write(answer);
+      } else if (state_.close_after_answer) {
+        return Close();
+      }
+    }
+    if (closed_) return;
+    if (pending_.empty()) {
+      read_timer_.cancel();
+      partial_ = false;
+    } else if (!partial_) {
+      partial_ = true;
+      ArmRead();
+    }
+    if (!writing_) Read();
+  }
+
+  void Write(const Bytes& message) {
+    writing_ = true;
+    out_ = message;
+    write_timer_.expires_after(server_.options.read_timeout);
+    auto self = this->shared_from_this();
+    write_timer_.async_wait([self](const asio::error_code& ec) {
+      if (!ec) self->Drop();
+    });
+    asio::async_write(stream_, asio::buffer(out_), [self](const asio::error_code& ec, std::size_t) {
+      self->writing_ = false;
+      self->write_timer_.cancel();
+      if (ec) return self->Close();
+      if (self->state_.close_after_answer) return self->Close();
+      self->Process();
+    });
+  }
+
+  void ArmRead() {
+    read_timer_.expires_after(server_.options.read_timeout);
+    auto self = this->shared_from_this();
+    read_timer_.async_wait([self](const asio::error_code& ec) {
+      if (!ec) self->Drop();
+    });
+  }
+
+  void ArmIdle() {
+    idle_timer_.expires_after(state_.open ? state_.inactivity : server_.options.initiate_timeout);
+    auto self = this->shared_from_this();
+    idle_timer_.async_wait([self](const asio::error_code& ec) {
+      if (ec || self->closed_) return;
+      if (self->state_.open) ++self->server_.timed_out;
+      self->Close();
+    });
+  }
+
+  void Drop() {
+    if (closed_) return;
+    ++server_.dropped;
+    Close();
+  }
+
+  void Close() {
+    if (closed_) return;
+    closed_ = true;
+    server_.SessionEnded(state_);
+    read_timer_.cancel();
+    idle_timer_.cancel();
+    write_timer_.cancel();
+    asio::error_code ignored;
+    Socket(stream_).shutdown(tcp::socket::shutdown_both, ignored);
+    Socket(stream_).close(ignored);
+  }
+
+  Server::Impl& server_;
+  Stream stream_;
+  asio::steady_timer read_timer_, idle_timer_, write_timer_;
+  std::array<std::uint8_t, 2048> chunk_{};
+  Bytes pending_;
+  Bytes out_;
+  SessionState state_;
+  bool closed_ = false, reading_ = false, writing_ = false, partial_ = false;
+};
+
+}  // namespace
+
+void Server::Impl::Bind() {
+  const auto address = options.any_address ? asio::ip::address(asio::ip::address_v4::any())
+                                           : asio::ip::address(asio::ip::address_v4::loopback());
+  // With port 0 the TCP port is picked first; UDP takes the same number,
+  // and another pair is tried if that one is taken for datagrams.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    asio::error_code ec;
+    tcp::acceptor a(io);
+    a.open(tcp::v4(), ec);
+    if (!ec) a.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) a.bind({address, options.port}, ec);
+    if (!ec) a.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) throw TransportError("cannot listen on port " + std::to_string(options.port) + ": " + ec.message());
+    const std::uint16_t found = a.local_endpoint().port();
+    if (options.udp) {
+      udp::socket u(io);
+      u.open(udp::v4(), ec);
+      if (!ec) u.bind({address, found}, ec);
+      if (ec) {
+        if (options.port == 0) continue;
+        throw TransportError("cannot receive datagrams on port " + std::to_string(found) + ": " + ec.message());
+      }
+      u.non_blocking(true, ec);
+      udp_socket = std::move(u);
+    }
+    acceptor = std::move(a);
+    port = found;
+    return;
+  }
+  throw TransportError("cannot find a free port for both TCP and UDP");
+}
+
+void Server::Impl::Accept() {
+  acceptor.async_accept([this](const asio::error_code& ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted) return;
+    if (ec) {
+      // Out of descriptors or the like: breathe, then take connections again.
+      accept_pause.expires_after(milliseconds(100));
+      accept_pause.async_wait([this](const asio::error_code& e) {
+        if (!e) Accept();
+      });
+      return;
+    }
+    asio::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    if (tls) {
+      std::make_shared<Connection<asio::ssl::stream<tcp::socket>>>(*this, std::move(socket), *tls)->Start();
+    } else {
+      std::make_shared<Connection<tcp::socket>>(*this, std::move(socket))->Start();
+    }
+    Accept();
+  });
+}
+
+void Server::Impl::ReceiveDatagram() {
+  udp_socket.async_receive_from(asio::buffer(datagram), datagram_from,
+                                [this](const asio::error_code& ec, std::size_t n) {
+                                  if (ec == asio::error::operation_aborted) return;
+                                  if (!ec) OnDatagram(n);
+                                  ReceiveDatagram();
+                                });
+}
+
+void Server::Impl::OnDatagram(std::size_t n) {
+  const ByteSpan bytes(datagram.data(), n);
+  const auto decoded = DecodeHeader(bytes);
+  // A datagram is one whole message; anything else is dropped unanswered.
+  if (!decoded.header || decoded.header->byte_count != n || n > kMaxMessage) {
+    ++dropped;
+    return;
+  }
+  const udp::endpoint peer = datagram_from;
+  auto it = udp_sessions.find(peer);
+  SessionState fresh;
+  SessionState& state = it == udp_sessions.end() ? fresh : it->second.state;
+  const Bytes answer = Handle(state, *decoded.header, bytes.subspan(kHeaderSize));
+  if (!answer.empty()) {
+    asio::error_code ignored;
+    udp_socket.send_to(asio::buffer(answer), peer, 0, ignored);
+  }
+  if (it == udp_sessions.end() && fresh.open) {
+    auto& s = udp_sessions[peer];
+    s.state = fresh;
+    s.idle = std::make_unique<asio::steady_timer>(io);
+  }
+  it = udp_sessions.find(peer);
+  if (it == udp_sessions.end()) return;
+  if (!it->second.state.open) {
+    udp_sessions.erase(it);
+    return;
+  }
+  ArmUdpIdle(peer);
+}
+
+void Server::Impl::ArmUdpIdle(const udp::endpoint& peer) {
+  auto& s = udp_sessions.at(peer);
+  s.idle->expires_after(s.state.inactivity);
+  s.idle->async_wait([this, peer](const asio::error_code& ec) {
+    if (ec) return;
+    auto it = udp_sessions.find(peer);
+    if (it == udp_sessions.end()) return;
+    ++timed_out;
+    SessionEnded(it->second.state);
+    udp_sessions.erase(it);
+  });
+}
+
+Server::Server(ServerOptions options, Device device) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+  impl_->device = std::move(device);
+  if (!impl_->options.psk_file.empty()) {
+    impl_->key = tls::LoadKeyFile(impl_->options.psk_file);
+    impl_->tls = tls::ServerContext(*impl_->key);
+    // Version 2 runs inside TLS only; datagrams would go in the clear.
+    impl_->options.udp = false;
+  }
+  impl_->Bind();
+}
+
+Server::Server(std::uint16_t port, Device device, bool any_address)
+    : Server(ServerOptions{port, any_address}, std::move(device)) {}
+
+Server::~Server() = default;
+
+std::uint16_t Server::port() const { return impl_->port; }
+bool Server::secure() const { return impl_->tls != nullptr; }
 
 void Server::Run(const std::atomic<bool>& stop) {
-  while (!stop) {
-    if (!Readable(listen_fd_)) continue;
-    int client = ::accept(listen_fd_, nullptr, nullptr);
-    if (client < 0) continue;
-    Serve(client, stop);
-    ::close(client);
-  }
+  Impl& s = *impl_;
+  s.Accept();
+  if (s.options.udp) s.ReceiveDatagram();
+  asio::steady_timer watch(s.io);
+  std::function<void()> check = [&] {
+    if (stop) {
+      s.io.stop();
+      return;
+    }
+    watch.expires_after(milliseconds(50));
+    watch.async_wait([&](const asio::error_code& ec) {
+      if (!ec) check();
+    });
+  };
+  check();
+  s.io.run();
+  s.io.restart();
 }
 
-void Server::Serve(int client, const std::atomic<bool>& stop) {
-  bool session = false;
-  for (;;) {
-    Bytes head;
-    if (!ReadExactly(client, kHeaderSize, head, stop)) return;
-    auto decoded = DecodeHeader(head);
-    if (!decoded.header) return;  // not HART-IP: drop the connection
-    const Header h = *decoded.header;
-    Bytes body;
-    if (!ReadExactly(client, h.byte_count - kHeaderSize, body, stop)) return;
-    if (h.type != kRequest) continue;
-    Bytes answer;
-    switch (h.id) {
-      case kSessionInitiate:
-        session = true;
-        answer = Respond(h, kResponse, body);
-        break;
-      case kKeepAlive:
-        answer = Respond(h, kResponse, {});
-        break;
-      case kSessionClose:
-        SendAll(client, Respond(h, kResponse, {}));
-        return;
-      case kTokenPassingPdu: {
-        if (!session) {
-          answer = Respond(h, kNak, {});
-          break;
-        }
-        Bytes frame(kForwardPreambles, 0xFF);
-        frame.insert(frame.end(), body.begin(), body.end());
-        Bytes reply = device_(frame);
-        if (reply.empty()) continue;  // the device did not answer: neither do we
-        std::size_t i = 0;
-        while (i < reply.size() && reply[i] == 0xFF) ++i;
-        answer = Respond(h, kResponse, ByteSpan(reply).subspan(i));
-        break;
-      }
-      default:
-        answer = Respond(h, kNak, {});
-        break;
-    }
-    if (!SendAll(client, answer)) return;
-  }
+ServerCounters Server::counters() const {
+  const Impl& s = *impl_;
+  return {s.sessions_opened, s.closed_by_client, s.timed_out, s.dropped, s.keep_alives, s.pdus};
 }
 
 }  // namespace hart::ip

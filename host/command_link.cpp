@@ -90,13 +90,12 @@ CommandLayout HartCommandLink::ModuleLayout(int number, CommandValues& values) {
 }
 
 void HartCommandLink::LearnIdentity(hart::ByteSpan data) {
-  // After the status bytes: 254, manufacturer (or expanded device type),
-  // device type, request preambles, ..., device id in bytes 9 to 11.
-  if (data.size() < 14 || data[2] != 254) return;
-  const auto payload = data.subspan(2);
-  const auto id = static_cast<std::uint32_t>(hart::GetUnsigned(payload.subspan(9, 3)));
-  unique_ = hart::Address::Unique(payload[1], payload[2], id);
-  preambles_ = static_cast<std::uint8_t>(std::clamp<int>(payload[3], 5, 20));
+  if (data.size() < 2) return;
+  auto decoded = DecodeIdentity(data.subspan(2));
+  if (!decoded.identity) return;
+  identity_ = decoded.identity;
+  unique_ = identity_->UniqueAddress();
+  preambles_ = static_cast<std::uint8_t>(std::clamp<int>(identity_->request_preambles, 5, 20));
 }
 
 std::optional<std::string> HartCommandLink::Exchange(const hart::Frame& request, hart::Frame& reply) {
@@ -128,10 +127,24 @@ std::optional<std::string> HartCommandLink::Exchange(const hart::Frame& request,
 
 std::optional<std::string> HartCommandLink::Identify() {
   hart::Frame reply;
-  auto request = hart::Request(hart::Address::Polling(options_.polling_address), 0, {}, preambles_);
-  if (auto why = Exchange(request, reply)) return why;
+  if (!options_.tag.empty()) {
+    // Command 11 goes to the broadcast address; only the device with the tag answers.
+    hart::Bytes tag;
+    if (auto why = hart::PutPackedAscii(options_.tag, 8, tag)) return "the tag " + options_.tag + ": " + *why;
+    auto request = hart::Request(hart::Address::Unique(0, 0, 0), 11, tag, preambles_);
+    if (auto why = Exchange(request, reply)) {
+      if (why->rfind("no answer", 0) == 0) return "no device answers to the tag " + options_.tag;
+      return why;
+    }
+  } else {
+    auto request = hart::Request(hart::Address::Polling(options_.polling_address), 0, {}, preambles_);
+    if (auto why = Exchange(request, reply)) return why;
+  }
   LearnIdentity(reply.data);
-  if (!unique_) return "the command-0 reply does not tell the device's unique address";
+  if (!unique_) {
+    return std::string("the command-") + (options_.tag.empty() ? "0" : "11") +
+           " reply does not tell the device's unique address";
+  }
   return std::nullopt;
 }
 
@@ -159,15 +172,18 @@ CommandOutcome HartCommandLink::Send(int number, CommandValues& values) {
     if (f.index && f.kind == LayoutField::Kind::Variable) asked[f.variable] = values.Get(f.variable).AsInt();
   }
 
-  if (number != 0 && !unique_) {
+  // With a tag, even command 0 goes to the address command 11 found.
+  const bool by_tag = !options_.tag.empty();
+  if ((number != 0 || by_tag) && !unique_) {
     if (auto why = Identify()) {
       out.message = "cannot reach the device: " + *why;
       return out;
     }
-    out.notes.push_back("the host read the device's unique address with command 0 first");
+    out.notes.push_back(by_tag ? "the host found the device by its tag with command 11 first"
+                               : "the host read the device's unique address with command 0 first");
   }
   const hart::Address address =
-      number == 0 ? hart::Address::Polling(options_.polling_address) : *unique_;
+      number == 0 && !by_tag ? hart::Address::Polling(options_.polling_address) : *unique_;
   hart::Frame reply;
   if (auto why = Exchange(hart::Request(address, static_cast<std::uint8_t>(number), request.data, preambles_),
                           reply)) {

@@ -13,6 +13,7 @@
 #include "hart/transport.h"
 #include "host/command_layout.h"
 #include "host/host.h"
+#include "host/identity.h"
 
 namespace host {
 
@@ -30,6 +31,9 @@ class HostValues final : public CommandValues {
 
 struct LinkOptions {
   std::uint8_t polling_address = 0;  // the address command 0 is sent to
+  // When set, the device is found by its tag with command 11 instead of by
+  // its polling address.
+  std::string tag;
 };
 
 class HartCommandLink final : public CommandLink {
@@ -44,6 +48,8 @@ class HartCommandLink final : public CommandLink {
 
   // The device's unique address, once a command-0 reply told it.
   const std::optional<hart::Address>& unique_address() const { return unique_; }
+  // The identity of the last command-0 or command-11 reply.
+  const std::optional<DeviceIdentity>& identity() const { return identity_; }
   hart::Transport& transport() { return *transport_; }
 
   // The layout of command N as the module describes it for these values.
@@ -55,7 +61,8 @@ class HartCommandLink final : public CommandLink {
   std::string CommandName(int number);
   // Learns the unique address from a command-0 reply (frame data, status included).
   void LearnIdentity(hart::ByteSpan data);
-  // Sends a bare command 0 to learn the unique address; the reason on failure.
+  // Sends a bare command 0 (or command 11 with the tag) to learn the unique
+  // address; the reason on failure.
   std::optional<std::string> Identify();
   // One request out, one checked reply back; the reason on failure.
   std::optional<std::string> Exchange(const hart::Frame& request, hart::Frame& reply);
@@ -65,6 +72,7 @@ class HartCommandLink final : public CommandLink {
   LinkOptions options_;
   LayoutSource layout_source_;
   std::optional<hart::Address> unique_;
+  std::optional<DeviceIdentity> identity_;
   std::uint8_t preambles_ = 5;
   std::map<int, std::string> command_names_;
   std::map<std::string, std::optional<hart::FieldType>> types_;

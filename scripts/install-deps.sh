@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when one is
-# missing (chromium: the browser tests of the web page).
+# missing (chromium: the browser tests of the web page; tshark and socat: the
+# HART-IP capture and the serial-line tests; libssl-dev: secure HART-IP).
 set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev libfmt-dev libasio-dev
+  libcli11-dev nlohmann-json3-dev libfmt-dev libasio-dev libssl-dev
   chromium
   libmosquitto-dev mosquitto
+  tshark socat
 )
 
 # The web page is built with Node.js and npm. A machine that has them already

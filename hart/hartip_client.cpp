@@ -1,0 +1,396 @@
+// The HART-IP client: every wait runs the client's own io_context up to a
+// deadline, so no peer can hold a request longer than its time.
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <asio.hpp>
+#include <asio/ssl.hpp>
+
+#include "hart/data.h"
+#include "hart/hartip.h"
+#include "hart/psk.h"
+
+namespace hart::ip {
+namespace {
+
+using asio::ip::tcp;
+using asio::ip::udp;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kDefaultTimeout{1000};
+
+// The peer closed or reset the connection: a session may be opened afresh.
+struct PeerClosed {};
+
+Bytes StripPreambles(ByteSpan frame) {
+  std::size_t i = 0;
+  while (i < frame.size() && frame[i] == 0xFF) ++i;
+  return Bytes(frame.begin() + static_cast<std::ptrdiff_t>(i), frame.end());
+}
+
+std::string Seconds(milliseconds ms) {
+  const double s = static_cast<double>(ms.count()) / 1000.0;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g s", s);
+  return buf;
+}
+
+struct Message {
+  Header header;
+  Bytes body;
+};
+
+}  // namespace
+
+struct Client::Impl {
+  Endpoint endpoint;
+  ClientOptions options;
+  milliseconds timeout;
+  std::string url;
+
+  asio::io_context io;
+  std::shared_ptr<const tls::PreSharedKey> key;
+  std::unique_ptr<asio::ssl::context> tls_context;
+  std::unique_ptr<tcp::socket> plain;
+  std::unique_ptr<asio::ssl::stream<tcp::socket>> secure;
+  std::unique_ptr<udp::socket> datagrams;
+  Bytes inbox;
+  std::array<std::uint8_t, 65536> chunk{};
+
+  std::uint16_t sequence = 0;
+  bool session = false;
+  int sessions_opened = 0;
+  milliseconds granted{0};
+  Clock::time_point last_activity = Clock::now();
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::thread keeper;
+  bool stopping = false;
+
+  std::uint8_t version() const { return key ? kSecureVersion : kVersion; }
+  bool connected() const { return plain || secure || datagrams; }
+  tcp::socket::lowest_layer_type* stream_socket() {
+    if (plain) return &plain->lowest_layer();
+    if (secure) return &secure->lowest_layer();
+    return nullptr;
+  }
+
+  // Runs the loop until done or the deadline; cancels what is pending then.
+  bool RunUntil(const bool& done, Clock::time_point deadline) {
+    io.restart();
+    while (!done && io.run_one_until(deadline) > 0) {
+    }
+    if (done) return true;
+    asio::error_code ignored;
+    if (auto* s = stream_socket()) s->cancel(ignored);
+    if (datagrams) datagrams->cancel(ignored);
+    io.restart();
+    io.run();
+    return done;
+  }
+
+  void Connect();
+  void Drop();
+  void Send(const Bytes& message, Clock::time_point deadline);
+  // The next whole message, or nullopt at the deadline. Throws PeerClosed.
+  std::optional<Message> Receive(Clock::time_point deadline);
+  // The answer to this request (matching sequence), or nullopt at the deadline.
+  std::optional<Message> Roundtrip(std::uint8_t id, ByteSpan body, milliseconds wait);
+  void OpenSession();
+  void CloseSession();
+  void KeepAlive();
+  Bytes Exchange(ByteSpan request, int retries, milliseconds wait);
+};
+
+void Client::Impl::Connect() {
+  const auto deadline = Clock::now() + options.link.connect_timeout;
+  inbox.clear();
+  bool done = false;
+  asio::error_code error;
+  if (endpoint.udp) {
+    udp::resolver resolver(io);
+    udp::resolver::results_type found;
+    resolver.async_resolve(endpoint.host, std::to_string(endpoint.port),
+                           [&](const asio::error_code& ec, udp::resolver::results_type r) {
+                             error = ec;
+                             found = std::move(r);
+                             done = true;
+                           });
+    if (!RunUntil(done, deadline)) throw TransportError("cannot resolve " + endpoint.host + " in time");
+    if (error || found.empty()) throw TransportError("cannot resolve " + endpoint.host);
+    auto s = std::make_unique<udp::socket>(io);
+    s->connect(*found.begin(), error);
+    if (error) throw TransportError("cannot reach " + url + ": " + error.message());
+    datagrams = std::move(s);
+    return;
+  }
+  tcp::resolver resolver(io);
+  tcp::resolver::results_type found;
+  resolver.async_resolve(endpoint.host, std::to_string(endpoint.port),
+                         [&](const asio::error_code& ec, tcp::resolver::results_type r) {
+                           error = ec;
+                           found = std::move(r);
+                           done = true;
+                         });
+  if (!RunUntil(done, deadline)) throw TransportError("cannot resolve " + endpoint.host + " in time");
+  if (error) throw TransportError("cannot resolve " + endpoint.host + ": " + error.message());
+  auto socket = std::make_unique<tcp::socket>(io);
+  done = false;
+  asio::async_connect(*socket, found, [&](const asio::error_code& ec, const tcp::endpoint&) {
+    error = ec;
+    done = true;
+  });
+  io.restart();
+  while (!done && io.run_one_until(deadline) > 0) {
+  }
+  if (!done) {
+    asio::error_code ignored;
+    socket->close(ignored);
+    io.restart();
+    io.run();
+    throw TransportError("cannot connect to " + url + " within " + Seconds(options.link.connect_timeout));
+  }
+  if (error) throw TransportError("cannot connect to " + url + ": " + error.message());
+  socket->set_option(tcp::no_delay(true), error);
+  if (!key) {
+    plain = std::move(socket);
+    return;
+  }
+  secure = std::make_unique<asio::ssl::stream<tcp::socket>>(std::move(*socket), *tls_context);
+  done = false;
+  secure->async_handshake(asio::ssl::stream_base::client, [&](const asio::error_code& ec) {
+    error = ec;
+    done = true;
+  });
+  if (!RunUntil(done, deadline) || error) {
+    secure.reset();
+    throw TransportError(url + " did not accept the secure session (is the key the server's?)");
+  }
+}
+
+void Client::Impl::Drop() {
+  asio::error_code ignored;
+  if (auto* s = stream_socket()) {
+    s->shutdown(tcp::socket::shutdown_both, ignored);
+    s->close(ignored);
+  }
+  if (datagrams) datagrams->close(ignored);
+  plain.reset();
+  secure.reset();
+  datagrams.reset();
+  inbox.clear();
+  session = false;
+}
+
+void Client::Impl::Send(const Bytes& message, Clock::time_point deadline) {
+  bool done = false;
+  asio::error_code error;
+  auto handler = [&](const asio::error_code& ec, std::size_t) {
+    error = ec;
+    done = true;
+  };
+  if (plain) asio::async_write(*plain, asio::buffer(message), handler);
+  if (secure) asio::async_write(*secure, asio::buffer(message), handler);
+  if (datagrams) datagrams->async_send(asio::buffer(message), handler);
+  if (!RunUntil(done, deadline)) throw TransportError(url + " does not take the request in time");
+  if (error) throw PeerClosed{};
+  last_activity = Clock::now();
+}
+
+std::optional<Message> Client::Impl::Receive(Clock::time_point deadline) {
+  for (;;) {
+    if (!datagrams && inbox.size() >= kHeaderSize) {
+      const auto decoded = DecodeHeader(inbox);
+      if (!decoded.header || decoded.header->byte_count > kMaxMessage) {
+        Drop();
+        throw TransportError(url + " sent something that is no HART-IP message");
+      }
+      if (inbox.size() >= decoded.header->byte_count) {
+        Message m{*decoded.header, Bytes(inbox.begin() + kHeaderSize, inbox.begin() + decoded.header->byte_count)};
+        inbox.erase(inbox.begin(), inbox.begin() + decoded.header->byte_count);
+        return m;
+      }
+    }
+    bool done = false;
+    asio::error_code error;
+    std::size_t got = 0;
+    auto handler = [&](const asio::error_code& ec, std::size_t n) {
+      error = ec;
+      got = n;
+      done = true;
+    };
+    if (plain) plain->async_read_some(asio::buffer(chunk), handler);
+    if (secure) secure->async_read_some(asio::buffer(chunk), handler);
+    if (datagrams) datagrams->async_receive(asio::buffer(chunk), handler);
+    if (!RunUntil(done, deadline)) {
+      // A TLS stream whose read was cancelled cannot be trusted any more.
+      if (secure) Drop();
+      return std::nullopt;
+    }
+    if (error == asio::error::connection_refused && datagrams) continue;  // nothing listens yet
+    if (error) throw PeerClosed{};
+    if (datagrams) {
+      const ByteSpan d(chunk.data(), got);
+      const auto decoded = DecodeHeader(d);
+      if (!decoded.header || decoded.header->byte_count != got) continue;  // not a message: skip
+      return Message{*decoded.header, Bytes(d.begin() + kHeaderSize, d.end())};
+    }
+    inbox.insert(inbox.end(), chunk.begin(), chunk.begin() + got);
+  }
+}
+
+std::optional<Message> Client::Impl::Roundtrip(std::uint8_t id, ByteSpan body, milliseconds wait) {
+  const std::uint16_t seq = ++sequence;
+  const auto deadline = Clock::now() + wait;
+  Send(EncodeMessage({version(), kRequest, id, 0, seq, 0}, body), deadline);
+  for (;;) {
+    auto m = Receive(deadline);
+    if (!m) return std::nullopt;
+    // Publish messages and late answers to earlier requests are not ours.
+    if (m->header.type == kPublish || m->header.sequence != seq) continue;
+    if (m->header.type != kResponse && m->header.type != kNak && m->header.type != kError) continue;
+    last_activity = Clock::now();
+    return m;
+  }
+}
+
+void Client::Impl::OpenSession() {
+  if (!connected()) Connect();
+  Bytes body{kPrimaryMasterType};
+  PutUnsigned(static_cast<std::uint64_t>(options.inactivity.count()), 4, body);
+  std::optional<Message> m;
+  try {
+    m = Roundtrip(kSessionInitiate, body, timeout);
+  } catch (const PeerClosed&) {
+    Drop();
+    throw TransportError(url + " closed the connection at the session request" +
+                         (key ? std::string() : " (does it take secure sessions only?)"));
+  }
+  if (!m) {
+    Drop();
+    throw TransportError(url + " did not answer the session request within " + Seconds(timeout));
+  }
+  const std::uint8_t status = m->header.status;
+  if (m->header.type != kResponse || (status != kStatusSuccess && status != kStatusSetToNearest)) {
+    Drop();
+    std::string why = "status " + std::to_string(status);
+    if (status == kStatusVersionNotSupported) why = "it does not speak HART-IP version " + std::to_string(version());
+    if (status == kStatusAllSessionsInUse) why = "all its sessions are in use";
+    throw TransportError(url + " refused the session: " + why);
+  }
+  granted = options.inactivity;
+  if (m->body.size() >= 5) granted = milliseconds(GetUnsigned(ByteSpan(m->body).subspan(1, 4)));
+  session = true;
+  ++sessions_opened;
+  wake.notify_all();
+}
+
+void Client::Impl::CloseSession() {
+  if (session) {
+    try {
+      Roundtrip(kSessionClose, {}, timeout);
+    } catch (...) {
+      // Closing anyway.
+    }
+  }
+  Drop();
+}
+
+void Client::Impl::KeepAlive() {
+  try {
+    auto m = Roundtrip(kKeepAlive, {}, timeout);
+    if (!m || m->header.type != kResponse) Drop();
+  } catch (...) {
+    Drop();
+  }
+}
+
+Client::Client(Endpoint endpoint, ClientOptions options) : impl_(std::make_unique<Impl>()) {
+  Impl& c = *impl_;
+  c.endpoint = std::move(endpoint);
+  c.options = std::move(options);
+  c.timeout = c.options.link.timeout.value_or(kDefaultTimeout);
+  c.url = Url(c.endpoint);
+  if (!c.options.psk_file.empty()) {
+    if (c.endpoint.udp) throw TransportError("secure sessions run over TCP only; use hartip:// with a key file");
+    c.key = tls::LoadKeyFile(c.options.psk_file);
+    c.tls_context = tls::ClientContext(*c.key);
+  }
+  // Keeps an idle session alive: a keep-alive at half the inactivity timer.
+  c.keeper = std::thread([&c] {
+    std::unique_lock lock(c.mutex);
+    while (!c.stopping) {
+      if (!c.session) {
+        c.wake.wait(lock);
+        continue;
+      }
+      const auto due = c.last_activity + c.granted / 2;
+      if (Clock::now() >= due) {
+        c.KeepAlive();
+        continue;
+      }
+      c.wake.wait_until(lock, due);
+    }
+  });
+}
+
+Client::~Client() {
+  Close();
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+  }
+  impl_->wake.notify_all();
+  impl_->keeper.join();
+}
+
+std::string Client::Describe() const { return impl_->url; }
+
+int Client::sessions_opened() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->sessions_opened;
+}
+
+void Client::Close() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->CloseSession();
+}
+
+Bytes Client::Exchange(ByteSpan request) { return impl_->Exchange(request, impl_->options.link.retries, impl_->timeout); }
+
+Bytes Client::Poll(ByteSpan request, std::chrono::milliseconds timeout) { return impl_->Exchange(request, 0, timeout); }
+
+Bytes Client::Impl::Exchange(ByteSpan request, int retries, milliseconds wait) {
+  std::lock_guard lock(mutex);
+  Impl& c = *this;
+  const Bytes pdu = StripPreambles(request);
+  bool reopened = false;
+  for (int attempt = 0; attempt <= retries;) {
+    if (!c.session) c.OpenSession();
+    try {
+      auto m = c.Roundtrip(kTokenPassingPdu, pdu, wait);
+      ++attempt;
+      if (!m) continue;  // no answer in time: try again
+      if (m->header.type == kResponse) return m->body;
+      // The server lost our session (closed for inactivity): open a new one.
+      c.Drop();
+      if (reopened) {
+        throw TransportError(c.url + " refused the request (" + MessageName(m->header.type, m->header.id) +
+                             ", status " + std::to_string(m->header.status) + ")");
+      }
+      reopened = true;
+    } catch (const PeerClosed&) {
+      // The server closed the connection since the last exchange: once, a
+      // fresh session takes the request again.
+      c.Drop();
+      if (reopened) throw TransportError(c.url + " closed the connection");
+      reopened = true;
+    }
+  }
+  return {};
+}
+
+}  // namespace hart::ip
