@@ -5,6 +5,7 @@
 
 #include "catalog/index_map.h"
 #include "cli/cli.h"
+#include "cli/identity_view.h"
 #include "cli/value_text.h"
 #include "device/simulated_quendal.h"
 #include "host/command_link.h"
@@ -130,6 +131,9 @@ int Identify(GlobalOptions& options, const DeviceOptions& o) {
       if (shown.description) doc["texts"][name] = *shown.description;
       lines.push_back(shown.Line(name));
     }
+  }
+  if (auto* link = dynamic_cast<host::HartCommandLink*>(host.command_link()); link && link->identity()) {
+    ShowIdentity(*link->identity(), doc, lines);
   }
   doc["notes"] = notes;
   if (o.json) {

@@ -88,8 +88,8 @@ struct Client::Impl {
     if (auto* s = stream_socket()) s->cancel(ignored);
     if (datagrams) datagrams->cancel(ignored);
     io.restart();
-    io.run();
-    return done;
+    io.run();  // the cancelled operation ends; its result is not taken
+    return false;
   }
 
   void Connect();
@@ -217,10 +217,12 @@ std::optional<Message> Client::Impl::Receive(Clock::time_point deadline) {
     bool done = false;
     asio::error_code error;
     std::size_t got = 0;
+    // Bytes of a stream are kept even when they arrive as the wait ends.
     auto handler = [&](const asio::error_code& ec, std::size_t n) {
       error = ec;
       got = n;
       done = true;
+      if (!ec && !datagrams) inbox.insert(inbox.end(), chunk.begin(), chunk.begin() + n);
     };
     if (plain) plain->async_read_some(asio::buffer(chunk), handler);
     if (secure) secure->async_read_some(asio::buffer(chunk), handler);
@@ -238,7 +240,6 @@ std::optional<Message> Client::Impl::Receive(Clock::time_point deadline) {
       if (!decoded.header || decoded.header->byte_count != got) continue;  // not a message: skip
       return Message{*decoded.header, Bytes(d.begin() + kHeaderSize, d.end())};
     }
-    inbox.insert(inbox.end(), chunk.begin(), chunk.begin() + got);
   }
 }
 

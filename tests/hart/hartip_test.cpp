@@ -72,7 +72,10 @@ class HartIpSession : public ::testing::Test {
   }
   std::string Url() const { return "hartip://127.0.0.1:" + std::to_string(server_->port()); }
   std::unique_ptr<host::HartCommandLink> Link(std::chrono::milliseconds timeout) {
-    auto client = std::make_shared<ip::Client>(*ip::ParseUrl(Url()), timeout);
+    ip::ClientOptions o;
+    o.link.timeout = timeout;
+    o.link.retries = 0;
+    auto client = std::make_shared<ip::Client>(*ip::ParseUrl(Url()), o);
     return std::make_unique<host::HartCommandLink>(*loaded_.host, client);
   }
   host::CommandOutcome Send(host::HartCommandLink& link, int number, std::int64_t index = 0) {
@@ -117,7 +120,9 @@ TEST_F(HartIpSession, NoServerNoConnection) {
   thread_.join();
   server_.reset();
   thread_ = std::thread([] {});
-  auto client = std::make_shared<ip::Client>(ip::Endpoint{"127.0.0.1", port}, std::chrono::milliseconds(200));
+  ip::ClientOptions o;
+  o.link.timeout = std::chrono::milliseconds(200);
+  auto client = std::make_shared<ip::Client>(ip::Endpoint{"127.0.0.1", port}, o);
   host::HartCommandLink link(*loaded_.host, client);
   const auto out = Send(link, 0);
   EXPECT_FALSE(out.ok);
