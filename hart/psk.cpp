@@ -17,8 +17,15 @@ constexpr std::size_t kMinKeyBytes = 16;
 // TLS 1.2 suites with a pre-shared key; TLS 1.3 uses its own with the same key.
 constexpr const char* kPskCiphers = "PSK-AES128-GCM-SHA256:PSK-AES256-GCM-SHA384:PSK-AES128-CBC-SHA256";
 
+// The key hangs on the context in a slot of its own (asio keeps its verify
+// callback in the application-data slot and deletes what it finds there).
+int KeySlot() {
+  static const int slot = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  return slot;
+}
+
 const PreSharedKey* KeyOf(SSL* ssl) {
-  return static_cast<const PreSharedKey*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
+  return static_cast<const PreSharedKey*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), KeySlot()));
 }
 
 unsigned int ClientCallback(SSL* ssl, const char*, char* identity, unsigned int max_identity,
@@ -42,7 +49,7 @@ std::unique_ptr<asio::ssl::context> Context(asio::ssl::context::method method, c
   SSL_CTX* native = ctx->native_handle();
   SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION);
   SSL_CTX_set_cipher_list(native, kPskCiphers);
-  SSL_CTX_set_app_data(native, const_cast<PreSharedKey*>(&key));
+  SSL_CTX_set_ex_data(native, KeySlot(), const_cast<PreSharedKey*>(&key));
   return ctx;
 }
 
