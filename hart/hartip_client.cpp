@@ -1,5 +1,9 @@
 // The HART-IP client: every wait runs the client's own io_context up to a
 // deadline, so no peer can hold a request longer than its time.
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -94,7 +98,11 @@ struct Client::Impl {
 
   void Connect();
   void Drop();
+  bool WaitFor(short events, Clock::time_point deadline);
+  int NativeHandle();
   void Send(const Bytes& message, Clock::time_point deadline);
+  // A whole message from the stream's bytes received so far.
+  std::optional<Message> TakeMessage();
   // The next whole message, or nullopt at the deadline. Throws PeerClosed.
   std::optional<Message> Receive(Clock::time_point deadline);
   // The answer to this request (matching sequence), or nullopt at the deadline.
@@ -185,7 +193,41 @@ void Client::Impl::Drop() {
   session = false;
 }
 
+// In the clear the socket is driven directly: poll with the time left, then
+// send or receive without blocking. TLS goes through asio's stream.
+bool Client::Impl::WaitFor(short events, Clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    if (left < 0) return false;
+    pollfd p{NativeHandle(), events, 0};
+    const int r = ::poll(&p, 1, static_cast<int>(left) + 1);
+    if (r > 0) return true;
+    if (r == 0 || errno != EINTR) return false;
+  }
+}
+
+int Client::Impl::NativeHandle() { return plain ? plain->native_handle() : datagrams->native_handle(); }
+
 void Client::Impl::Send(const Bytes& message, Clock::time_point deadline) {
+  if (!secure) {
+    std::size_t sent = 0;
+    while (sent < message.size()) {
+      const ssize_t n = ::send(NativeHandle(), message.data() + sent, message.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n >= 0) {
+        sent += static_cast<std::size_t>(n);
+        continue;
+      }
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (!WaitFor(POLLOUT, deadline)) throw TransportError(url + " does not take the request in time");
+        continue;
+      }
+      if (datagrams && errno == ECONNREFUSED) break;  // nothing listens yet: the request is lost
+      throw PeerClosed{};
+    }
+    last_activity = Clock::now();
+    return;
+  }
   bool done = false;
   asio::error_code error;
   auto handler = [&](const asio::error_code& ec, std::size_t) {
@@ -200,20 +242,43 @@ void Client::Impl::Send(const Bytes& message, Clock::time_point deadline) {
   last_activity = Clock::now();
 }
 
+std::optional<Message> Client::Impl::TakeMessage() {
+  if (datagrams || inbox.size() < kHeaderSize) return std::nullopt;
+  const auto decoded = DecodeHeader(inbox);
+  if (!decoded.header || decoded.header->byte_count > kMaxMessage) {
+    Drop();
+    throw TransportError(url + " sent something that is no HART-IP message");
+  }
+  if (inbox.size() < decoded.header->byte_count) return std::nullopt;
+  Message m{*decoded.header, Bytes(inbox.begin() + kHeaderSize, inbox.begin() + decoded.header->byte_count)};
+  inbox.erase(inbox.begin(), inbox.begin() + decoded.header->byte_count);
+  return m;
+}
+
 std::optional<Message> Client::Impl::Receive(Clock::time_point deadline) {
   for (;;) {
-    if (!datagrams && inbox.size() >= kHeaderSize) {
-      const auto decoded = DecodeHeader(inbox);
-      if (!decoded.header || decoded.header->byte_count > kMaxMessage) {
-        Drop();
-        throw TransportError(url + " sent something that is no HART-IP message");
+    if (!secure) {
+      if (auto m = TakeMessage()) return m;
+      const ssize_t n = ::recv(NativeHandle(), chunk.data(), chunk.size(), MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        if (!WaitFor(POLLIN, deadline)) return std::nullopt;
+        continue;
       }
-      if (inbox.size() >= decoded.header->byte_count) {
-        Message m{*decoded.header, Bytes(inbox.begin() + kHeaderSize, inbox.begin() + decoded.header->byte_count)};
-        inbox.erase(inbox.begin(), inbox.begin() + decoded.header->byte_count);
-        return m;
+      if (n < 0 && datagrams && errno == ECONNREFUSED) {
+        if (Clock::now() >= deadline) return std::nullopt;
+        continue;
       }
+      if (n < 0 || (n == 0 && !datagrams)) throw PeerClosed{};
+      if (datagrams) {
+        const ByteSpan d(chunk.data(), static_cast<std::size_t>(n));
+        const auto decoded = DecodeHeader(d);
+        if (!decoded.header || decoded.header->byte_count != d.size()) continue;  // not a message: skip
+        return Message{*decoded.header, Bytes(d.begin() + kHeaderSize, d.end())};
+      }
+      inbox.insert(inbox.end(), chunk.begin(), chunk.begin() + n);
+      continue;
     }
+    if (auto m = TakeMessage()) return m;
     bool done = false;
     asio::error_code error;
     std::size_t got = 0;
