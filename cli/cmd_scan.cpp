@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
-#include "device/sim_transport.h"
+#include "host/command_link.h"
 #include "host/describe.h"
 #include "host/scan.h"
 
@@ -23,23 +23,19 @@ std::string Revision(const host::DeviceIdentity& id) { return "HART " + std::to_
 
 int Scan(GlobalOptions& options, const ScanCommandOptions& o) {
   if (o.from > o.to) throw UsageError("--from must not be above --to");
-  std::shared_ptr<hart::Transport> line;
-  Session session;
-  if (options.device == "sim") {
-    session = OpenSession(options);
-    ApplyDeviceSets(session, o.device_sets);
-    line = std::make_shared<device::SimTransport>(session.sim);
-  } else {
-    if (!o.device_sets.empty()) throw UsageError("--device-set needs the simulated device (--device sim)");
-    line = OpenLine(options);
-  }
+  // The line the session's command link uses, whatever --device names.
+  Session session = OpenSession(options);
+  ApplyDeviceSets(session, o.device_sets);
+  auto* link = dynamic_cast<host::HartCommandLink*>(session.host->command_link());
+  if (!link) throw JobError("scan needs a HART line to the device");
+  hart::Transport& line = link->transport();
   host::ScanOptions scan;
   scan.from = o.from;
   scan.to = o.to;
   if (options.timeout > 0) scan.wait = std::chrono::milliseconds(std::lround(options.timeout * 1000.0));
   host::ScanResult found;
   try {
-    found = host::Scan(*line, scan);
+    found = host::Scan(line, scan);
   } catch (const std::exception& e) {
     throw JobError("scan: " + std::string(e.what()));
   }
