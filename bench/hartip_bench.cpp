@@ -16,7 +16,6 @@
 
 #include "device/simulated_quendal.h"
 #include "hart/hartip.h"
-#include "host/module_loader.h"
 
 namespace {
 
@@ -24,8 +23,7 @@ using hart::Bytes;
 using Clock = std::chrono::steady_clock;
 
 struct Served {
-  std::unique_ptr<host::LoadedModule> module = host::LoadedModule::Load(QUENDAL_MODULE_PATH);
-  std::shared_ptr<device::SimulatedQuendal> sim = std::make_shared<device::SimulatedQuendal>(*module);
+  std::shared_ptr<device::SimulatedQuendal> sim = std::make_shared<device::SimulatedQuendal>();
   hart::ip::Server server{hart::ip::ServerOptions{}, [this](hart::ByteSpan f) { return sim->Handle(f); }};
   std::atomic<bool> stop{false};
   std::thread thread{[this] { server.Run(stop); }};

@@ -10,7 +10,6 @@
 
 #include "device/simulated_quendal.h"
 #include "tests/hart/hartip_peer.h"
-#include "tests/support/fixture.h"
 
 namespace {
 
@@ -153,8 +152,7 @@ TEST(HartIpServer, EveryMessageGetsTheAnswerTheRulesGive) {
 }
 
 TEST(HartIpServer, ThirtyTwoClientsReadFromTheOneDeviceAtOnce) {
-  auto loaded = testing_support::LoadHost();
-  auto sim = std::make_shared<device::SimulatedQuendal>(*loaded.module);
+  auto sim = std::make_shared<device::SimulatedQuendal>();
   RunningServer server({}, [sim](hart::ByteSpan f) { return sim->Handle(f); });
   const auto unique = hart::Address::Unique(243 & 0x3F, 169, 732225);
   const Bytes read_unit = hart::EncodeFrame(hart::Request(unique, 170, {0x20, 0x90}));
