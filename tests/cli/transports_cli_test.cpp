@@ -91,6 +91,13 @@ TEST(TransportsCli, IdentifyShowsTheIdentityAsTheRevisionLaysItOut) {
   EXPECT_EQ(doc["values"]["expanded_device_type"], 0xF3A9);
   EXPECT_FALSE(doc["values"].contains("device_type"));
   EXPECT_EQ(doc["identity"]["universal_revision"], 7);
+  // Another maker's HART 7 device is named as what it reports.
+  r = RunDdhost({"identify", "--device-set", "universal_revision=7", "--device-set", "manufacturer_id=96",
+                 "--device-set", "expanded_device_type=57605"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("manufacturer_id = 96 (manufacturer 0x60)\nexpanded_device_type = 0xE105 (device type 0xE105)\n"),
+            std::string::npos)
+      << r.out;
 }
 
 TEST(TransportsCli, DatagramsAndSecureSessions) {
