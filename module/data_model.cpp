@@ -1,10 +1,10 @@
 #include "module/data_model.h"
 
-#include "catalog/registry.h"
-#include "module/lifetime.h"
 #include "catalog/compute.h"
+#include "catalog/registry.h"
 #include "menus/menus.h"
 #include "methods/methods.h"
+#include "module/lifetime.h"
 #include "variables/variables.h"
 
 namespace quendal::module {
