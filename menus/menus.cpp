@@ -8,24 +8,16 @@
 #include "catalog/items.h"
 #include "catalog/reader.h"
 #include "catalog/selectors.h"
+#include "menus/check.h"
 #include "menus/interpreter.h"
 
 namespace quendal::menus {
 namespace {
 
-constexpr std::array<std::string_view, 4> kSuffix = {"On", "Off", "On_Exp", "Off_Exp"};
-
 // Fills in a name template for one instance and, for stepped rows, one step.
 std::string Instantiate(std::string_view pattern, const MenuDef& menu, int n, int step) {
   std::string out;
-  for (char c : pattern) {
-    switch (c) {
-      case '*': out += static_cast<char>('0' + n); break;
-      case '$': out += kSuffix[static_cast<std::size_t>(menu.variant)]; break;
-      case '#': out += std::to_string(step); break;
-      default: out += c;
-    }
-  }
+  check::Instantiate(pattern, menu.variant, n, step, [&](std::string_view part) { out += part; });
   return out;
 }
 
