@@ -6,7 +6,7 @@
 #include <string>
 
 #include "catalog/names.h"
-#include "module/routines.h"
+#include "catalog/compute.h"
 
 namespace quendal::catalog {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "catalog/names.h"
-#include "module/routines.h"
+#include "catalog/compute.h"
 
 namespace quendal::catalog {
 namespace {

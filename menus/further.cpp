@@ -1,5 +1,6 @@
 // The standard views the host offers by number, the linearisation menus that
 // the collections name, and the menus reached from no tree.
+#include "menus/check.h"
 #include "menus/model.h"
 
 namespace quendal::menus {
@@ -69,6 +70,7 @@ constexpr MenuDef kFurtherMenus[] = {
     {"lock_unlock_menu", &kLock},
     {"MesswerteTemplate", &kMeasuredValues},
 };
+static_assert(check::EntriesRegistered(kFurtherMenus), "a menu entry names no registered item");
 
 }  // namespace
 

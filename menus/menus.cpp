@@ -3,28 +3,21 @@
 // the host where their rows stand.
 #include <array>
 
-#include "catalog/registry.h"
+#include "menus/menus.h"
+
+#include "catalog/items.h"
+#include "catalog/reader.h"
+#include "catalog/selectors.h"
+#include "menus/check.h"
 #include "menus/interpreter.h"
-#include "module/routines.h"
-#include "variables/names.h"
-#include "variables/reader.h"
 
 namespace quendal::menus {
 namespace {
 
-constexpr std::array<std::string_view, 4> kSuffix = {"On", "Off", "On_Exp", "Off_Exp"};
-
 // Fills in a name template for one instance and, for stepped rows, one step.
 std::string Instantiate(std::string_view pattern, const MenuDef& menu, int n, int step) {
   std::string out;
-  for (char c : pattern) {
-    switch (c) {
-      case '*': out += static_cast<char>('0' + n); break;
-      case '$': out += kSuffix[static_cast<std::size_t>(menu.variant)]; break;
-      case '#': out += std::to_string(step); break;
-      default: out += c;
-    }
-  }
+  check::Instantiate(pattern, menu.variant, n, step, [&](std::string_view part) { out += part; });
   return out;
 }
 
@@ -62,8 +55,8 @@ void WalkRows(std::span<const Row> rows, const MenuDef& menu, int n, const Test&
 }
 
 // A condition read through the host, anew each time.
-bool Holds(variables::Reader& r, When when, int n) {
-  namespace names = variables::names;
+bool Holds(catalog::Reader& r, When when, int n) {
+  namespace names = catalog::names;
   const auto i = static_cast<std::size_t>(n);
   switch (when) {
     case When::Always: return true;
@@ -92,7 +85,7 @@ const std::array<const MenuDef*, catalog::kMenuNames.size()>& ByIndex() {
     std::array<const MenuDef*, catalog::kMenuNames.size()> t{};
     for (auto part : {TreeMenus(), TransferMenus(), FurtherMenus()}) {
       for (const MenuDef& def : part) {
-        if (int i = catalog::kMenus.Find(def.name); i >= 0) t[static_cast<std::size_t>(i)] = &def;
+        t[static_cast<std::size_t>(def.name.position())] = &def;
       }
     }
     return t;
@@ -123,7 +116,7 @@ bool Compute(int index, hostmodel::Kernel& kernel, hostmodel::ComponentModel& mo
   auto& factory = model.Factory();
   obj->SetLabel(std::string(LabelOf(*menu)));
   obj->SetItems(factory.NewMenuItemList());
-  variables::Reader reader(kernel, model);
+  catalog::Reader reader(kernel, model);
   Walk(
       *menu, [&](When when, int n) { return Holds(reader, when, n); },
       [&](const Entry& entry) {

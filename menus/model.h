@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "catalog/items.h"
 #include "hostmodel/variant.h"
 
 namespace quendal::menus {
@@ -98,7 +99,7 @@ struct Family {
 
 // One registered menu: its family, variant and channel.
 struct MenuDef {
-  std::string_view name = {};
+  catalog::MenuName name = {};
   const Family* family = nullptr;
   Variant variant = Variant::On;
   std::uint8_t channel = 0;

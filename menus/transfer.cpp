@@ -2,6 +2,7 @@
 // transfer order. The download leaves out the settings of switched-off
 // channels and both lists carry a linearisation table only while its
 // calculated value linearises.
+#include "menus/check.h"
 #include "menus/model.h"
 
 namespace quendal::menus {
@@ -246,6 +247,7 @@ constexpr MenuDef kTransferMenus[] = {
     {"download_variables", &kDownload},
     {"upload_variables", &kUpload},
 };
+static_assert(check::EntriesRegistered(kTransferMenus), "a menu entry names no registered item");
 
 }  // namespace
 

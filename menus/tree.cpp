@@ -1,6 +1,7 @@
 // The online and offline menu trees. Each topic's variants are one family;
 // a row's marks name the variants (and, where the channels differ, the
 // channel) that hold it.
+#include "menus/check.h"
 #include "menus/model.h"
 
 namespace quendal::menus {
@@ -307,6 +308,7 @@ constexpr MenuDef kTreeMenus[] = {
     {"Menu_64_On_Exp", &kApplication, OnExp},
     {"Menu_64_Off_Exp", &kApplication, OffExp},
 };
+static_assert(check::EntriesRegistered(kTreeMenus), "a menu entry names no registered item");
 
 }  // namespace
 

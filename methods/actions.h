@@ -82,18 +82,17 @@ class UnitTexts {
   hostmodel::Ptr<hostmodel::DDCharArray> codes_;
 };
 
-// Outputs and relays: each source parameter, its parameter index, and the
+// Outputs and relays: each source parameter and the
 // local text variable that carries the unit of what it follows.
 struct Source {
-  std::string_view name;
-  std::int32_t index;
+  Parameter name;
   std::string_view unit_assignment;
 };
 inline constexpr std::array<Source, 4> kSources = {{
-    {"Param_AO_Source_0", 16400, "Param_AnaOut_Unit_Assignment_0"},
-    {"Param_AO_Source_1", 16401, "Param_AnaOut_Unit_Assignment_1"},
-    {"Param_Relay_Source_0", 20496, "Param_Relay_Unit_Assignment_0"},
-    {"Param_Relay_Source_1", 20497, "Param_Relay_Unit_Assignment_1"},
+    {"Param_AO_Source_0", "Param_AnaOut_Unit_Assignment_0"},
+    {"Param_AO_Source_1", "Param_AnaOut_Unit_Assignment_1"},
+    {"Param_Relay_Source_0", "Param_Relay_Unit_Assignment_0"},
+    {"Param_Relay_Source_1", "Param_Relay_Unit_Assignment_1"},
 }};
 inline constexpr std::span<const Source> kOutputSources{kSources.data(), 2};
 inline constexpr std::span<const Source> kRelaySources{kSources.data() + 2, 2};

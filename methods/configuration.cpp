@@ -12,37 +12,35 @@ namespace {
 
 using namespace actions;
 
-struct Setting {
-  std::string_view name;
-  std::int32_t index;
-};
+// A parameter the configuration sets; its index comes with its name.
+using Setting = Parameter;
 
 // The local display, in the order the application sets it.
 constexpr std::array<Setting, 4> kDisplays = {{
-    {"Param_DispAI1", 4112},
-    {"Param_DispAI2", 4128},
-    {"Param_DispCalc1", 4144},
-    {"Param_DispCalc2", 4160},
+    "Param_DispAI1",
+    "Param_DispAI2",
+    "Param_DispCalc1",
+    "Param_DispCalc2",
 }};
 constexpr const Setting& kDispCalc1 = kDisplays[2];
 constexpr const Setting& kDispCalc2 = kDisplays[3];
-constexpr Setting kCalcType0 = {"Param_Calc_Type_0", 12304};
-constexpr Setting kCalcType1 = {"Param_Calc_Type_1", 12305};
+constexpr Setting kCalcType0 = "Param_Calc_Type_0";
+constexpr Setting kCalcType1 = "Param_Calc_Type_1";
 
 // Sets a parameter; the online twins write it at once.
 void Put(Run& run, const Setting& s, std::int16_t value, bool write) {
-  run.Set(s.name, value);
-  if (write) run.Write(s.index);
+  run.Set(s, value);
+  if (write) run.Write(s);
 }
 
 // A calculated value that is off shows nothing and nothing follows it.
 void SwitchOffIdleValues(Run& run, bool write) {
-  if (run.Int(kCalcType0.name) == 0) {
+  if (run.Int(kCalcType0) == 0) {
     Put(run, kDispCalc1, 0, write);
     ClearSources(run, kFollowsCalc1, write);
   }
   run.Save();
-  if (run.Int(kCalcType1.name) == 0) {
+  if (run.Int(kCalcType1) == 0) {
     Put(run, kDispCalc2, 0, write);
     ClearSources(run, kFollowsCalc2, write);
   }
@@ -54,7 +52,7 @@ void CalcType0(Run& run) {
   UnitTexts texts(run);
   if (!Gate(run, T)) return;
   SwitchOffIdleValues(run, T == Twin::kOnline);
-  if (run.Int(kCalcType0.name) == kLinearizeAI1) {
+  if (run.Int(kCalcType0) == kLinearizeAI1) {
     if (run.Int(kTank0.height_unit) != 0) {
       texts.Height(kTank0);
     } else {
@@ -85,7 +83,7 @@ void LineariseTable1(Run& run, UnitTexts& texts, std::string_view measured_unit,
     run.Copy("Param_Calc_Unit_1", kTank1.volume_text);
   }
   run.Copy(decimal_point, "Param_Calc_DecimalPoint_1");
-  if (write) run.Write(12401);
+  if (write) run.Write("Param_Calc_DecimalPoint_1");
 }
 
 template <Twin T>
@@ -94,10 +92,10 @@ void CalcType1(Run& run) {
   UnitTexts texts(run);
   if (!Gate(run, T)) return;
   SwitchOffIdleValues(run, write);
-  if (write) run.Write(kDispCalc2.index);
-  if (run.Int(kCalcType1.name) == kLinearizeAI2) {
+  if (write) run.Write(kDispCalc2);
+  if (run.Int(kCalcType1) == kLinearizeAI2) {
     LineariseTable1(run, texts, "Param_AI_Unit_1", "Param_AI_DecimalPoint_1", write);
-  } else if (run.Int(kCalcType1.name) == kLinearizeCV1) {
+  } else if (run.Int(kCalcType1) == kLinearizeCV1) {
     LineariseTable1(run, texts, "Param_Calc_Unit_0", "Param_AI_DecimalPoint_0", write);
   }
   run.Save();
@@ -116,9 +114,9 @@ constexpr std::int16_t kDifference = 2;
 // An input switched to the first current range (and, where asked, to the
 // first failure mode).
 void UseCurrentInput(Run& run, const InputChannel& c, bool fail_mode, bool write) {
-  Put(run, {c.signal_type, c.signal_type_index}, kSignalCurrent, write);
-  Put(run, {c.signal_range, c.signal_range_index}, 0, write);
-  if (fail_mode) Put(run, {c.fail_mode, c.fail_mode_index}, 0, write);
+  Put(run, c.signal_type, kSignalCurrent, write);
+  Put(run, c.signal_range, 0, write);
+  if (fail_mode) Put(run, c.fail_mode, 0, write);
 }
 
 void SetDisplays(Run& run, const std::array<std::int16_t, 4>& values, bool write) {
@@ -156,12 +154,12 @@ void Application(Run& run) {
       break;
     case kOneChannel:
       if (s0 == kSignalOff) UseCurrentInput(run, kInput0, online, online);
-      Put(run, {kInput1.signal_type, kInput1.signal_type_index}, kSignalOff, online);
+      Put(run, kInput1.signal_type, kSignalOff, online);
       Put(run, kCalcType1, 0, online);
       Put(run, kCalcType0, 0, online);
       // Only analog input 1 is left to follow.
       for (const auto& source : kSources) {
-        if (run.Int(source.name) > kFollowsAI1) Put(run, {source.name, source.index}, 0, online);
+        if (run.Int(source.name) > kFollowsAI1) Put(run, source.name, 0, online);
       }
       SetDisplays(run, kOneChannelDisplays, online);
       break;

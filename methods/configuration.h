@@ -10,24 +10,20 @@
 
 namespace quendal::methods {
 
-// The parameters of one analog input that the configuration actions set,
-// with the indexes they are written under.
+// The parameters of one analog input that the configuration actions set.
 struct InputChannel {
-  std::string_view signal_type;
-  std::int32_t signal_type_index;
-  std::string_view signal_range;
-  std::int32_t signal_range_index;
-  std::string_view fail_mode;
-  std::int32_t fail_mode_index;
+  Parameter signal_type;
+  Parameter signal_range;
+  Parameter fail_mode;
   std::string_view lower_range, upper_range, lower_bar, upper_bar;
   std::string_view temperature_unit, unit;
 };
 inline constexpr InputChannel kInput0 = {
-    "Param_AI_SignalType_0", 8208, "Param_AI_SignalRange_0", 8224, "Param_AI_FailMode_0", 8448,
+    "Param_AI_SignalType_0", "Param_AI_SignalRange_0", "Param_AI_FailMode_0",
     "Param_AI_LowerRange_0", "Param_AI_UpperRange_0", "Param_AI_LowerBar_0", "Param_AI_UpperBar_0",
     "Param_AI_TempUnit_0", "Param_AI_Unit_0"};
 inline constexpr InputChannel kInput1 = {
-    "Param_AI_SignalType_1", 8209, "Param_AI_SignalRange_1", 8225, "Param_AI_FailMode_1", 8449,
+    "Param_AI_SignalType_1", "Param_AI_SignalRange_1", "Param_AI_FailMode_1",
     "Param_AI_LowerRange_1", "Param_AI_UpperRange_1", "Param_AI_LowerBar_1", "Param_AI_UpperBar_1",
     "Param_AI_TempUnit_1", "Param_AI_Unit_1"};
 

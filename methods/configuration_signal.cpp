@@ -98,10 +98,34 @@ void FitRangeAndUnit(Run& run, const InputChannel& c) {
 }
 
 // What the online twins write once the host holds the new configuration.
-constexpr std::int32_t kSignalType0Writes[] = {8336,  4112,  4144,  4160,  16400, 16401, 20496,
-                                               20497, 12304, 12305, 8224,  8288,  8304};
-constexpr std::int32_t kSignalType1Writes[] = {4144,  4160,  4128,  16400, 16401, 20496, 20497,
-                                               12304, 12305, 8225,  8337,  8289,  8305};
+constexpr Parameter kSignalType0Writes[] = {
+    "Param_AI_Unit_0",
+    "Param_DispAI1",
+    "Param_DispCalc1",
+    "Param_DispCalc2",
+    "Param_AO_Source_0",
+    "Param_AO_Source_1",
+    "Param_Relay_Source_0",
+    "Param_Relay_Source_1",
+    "Param_Calc_Type_0",
+    "Param_Calc_Type_1",
+    "Param_AI_SignalRange_0",
+    "Param_AI_LowerBar_0",
+    "Param_AI_UpperBar_0"};
+constexpr Parameter kSignalType1Writes[] = {
+    "Param_DispCalc1",
+    "Param_DispCalc2",
+    "Param_DispAI2",
+    "Param_AO_Source_0",
+    "Param_AO_Source_1",
+    "Param_Relay_Source_0",
+    "Param_Relay_Source_1",
+    "Param_Calc_Type_0",
+    "Param_Calc_Type_1",
+    "Param_AI_SignalRange_1",
+    "Param_AI_Unit_1",
+    "Param_AI_LowerBar_1",
+    "Param_AI_UpperBar_1"};
 
 template <Twin T>
 void SignalType0(Run& run) {
@@ -128,7 +152,7 @@ void SignalType0(Run& run) {
   }
   FitRangeAndUnit(run, kInput0);
   if (T == Twin::kOnline) {
-    for (std::int32_t index : kSignalType0Writes) run.Write(index);
+    for (Parameter p : kSignalType0Writes) run.Write(p);
   }
 }
 
@@ -159,7 +183,7 @@ void SignalType1(Run& run) {
   }
   FitRangeAndUnit(run, kInput1);
   if (T == Twin::kOnline) {
-    for (std::int32_t index : kSignalType1Writes) run.Write(index);
+    for (Parameter p : kSignalType1Writes) run.Write(p);
   }
 }
 
@@ -188,7 +212,7 @@ void ClearSources(Run& run, std::int16_t value, bool write) {
   for (const auto& source : actions::kSources) {
     if (run.Int(source.name) != value) continue;
     run.Set(source.name, 0);
-    if (write) run.Write(source.index);
+    if (write) run.Write(source.name);
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include "catalog/registry.h"
 #include "methods/run.h"
-#include "module/routines.h"
+#include "methods/methods.h"
 
 namespace quendal::methods {
 namespace {
@@ -61,8 +61,7 @@ const std::array<Body, catalog::kMethodNames.size()>& BodiesByIndex() {
     for (auto family : {HookBodies(), TableBodies(), PostEditBodies(), PostWriteBodies(),
                         ConfigurationBodies()}) {
       for (const auto& def : family) {
-        int i = catalog::kMethods.Find(def.name);
-        if (i >= 0) t[static_cast<std::size_t>(i)] = def.body;
+        t[static_cast<std::size_t>(def.name.position())] = def.body;
       }
     }
     return t;

@@ -17,12 +17,6 @@ enum AbortReason : std::int16_t {
   kWrongDeviceOnUpload = 5,
 };
 
-constexpr std::int32_t kWhgIndex = 29872;
-constexpr std::int32_t kFcHwOptionsIndex = 30128;
-constexpr std::int32_t kDownloadIndex = 29952;
-constexpr std::int32_t kLinCount0Index = 12416;
-constexpr std::int32_t kLinCount1Index = 12417;
-constexpr std::int32_t kMath2LinCountIndex = 12656;
 
 void InitUpload(Run& run) {
   run.Send(0);
@@ -35,7 +29,7 @@ void InitDownload(Run& run) {
     run.Set(kAbortProcess, kWrongDeviceOnDownload);
     return;
   }
-  run.Read(kWhgIndex);
+  run.Read("Param_WHG");
   run.Save();
   if (run.Int("Param_WHG") != 0) {
     run.Set(kAbortProcess, kOverfillProtection);
@@ -50,12 +44,12 @@ void InitDownload(Run& run) {
   // The device options the dataset was made for, taken before the read
   // below refreshes the copy from the device.
   const std::int32_t expected = run.Long("DDCsingleStorage_copy_of_Param_FC_HW_Options");
-  run.Read(kFcHwOptionsIndex);
+  run.Read("Param_FC_HW_Options");
   run.Builtin4002("Param_HW_Options");
   run.Save();
   if (run.Long("Param_FC_HW_Options") == expected) {
     run.Set("Param_Download", 1);
-    run.Write(kDownloadIndex);
+    run.Write("Param_Download");
   } else {
     run.Set(kAbortProcess, kHwOptionsMismatch);
     run.Save();
@@ -64,7 +58,7 @@ void InitDownload(Run& run) {
   // Each table is counted on its own, as the table write counts it.
   if (run.Int("Param_Calc_Type_0") == 4) {
     run.Set("Param_Calc_LinCount_0", PointCount(run, 0));
-    run.Write(kLinCount0Index);
+    run.Write("Param_Calc_LinCount_0");
     run.Builtin4002("Param_Calc_LinCount_0");
   }
   const bool type5 = run.Int("Param_Calc_Type_1") == 5;
@@ -73,16 +67,16 @@ void InitDownload(Run& run) {
   const std::int16_t count = PointCount(run, 1);
   run.Save();
   run.Set("Param_Calc_LinCount_1", count);
-  run.Write(kLinCount1Index);
+  run.Write("Param_Calc_LinCount_1");
   run.Set("Param_Math2_Calc_LinCount", count);
-  run.Write(kMath2LinCountIndex);
+  run.Write("Param_Math2_Calc_LinCount");
   run.Builtin4002("Param_Calc_LinCount_1");
   run.Builtin4002("Param_Math2_Calc_LinCount");
 }
 
 void PostDownload(Run& run) {
   run.Set("Param_Download", 0);
-  run.Write(kDownloadIndex);
+  run.Write("Param_Download");
 }
 
 void PostReadIsOnline(Run& run) {

@@ -12,7 +12,7 @@ namespace {
 // Reads index 8528 back when online; attached to no variable.
 void StoreResetOnline(Run& run) {
   if (run.Mode() != 1) return;
-  if (run.Read(8528)) run.Save();
+  if (run.Read("Param_AI_ResetMinMax_0")) run.Save();
 }
 
 // Actions that only read loc_isOnline (some attached to no variable).

@@ -21,10 +21,10 @@ constexpr std::int16_t kApplicationOneChannel = 2;
 
 // After a decimal point was copied: online it goes to the device, offline it
 // is saved. The second input's action saves before its writes as well.
-void StoreDecimalPoint(Run& run, std::int32_t index, bool save_before_write) {
+void StoreDecimalPoint(Run& run, Parameter decimal_point, bool save_before_write) {
   if (run.Int("loc_isOnline") == 1) {
     if (save_before_write) run.Save();
-    run.Write(index);
+    run.Write(decimal_point);
   } else {
     run.Save();
   }
@@ -35,11 +35,11 @@ void StoreDecimalPoint(Run& run, std::int32_t index, bool save_before_write) {
 void AI1DecimalPlaces(Run& run) {
   if (run.Int("Param_Calc_Type_1") != kLinearizeAI2 && run.Int("Param_Calc_Type_1") != 0) {
     run.Copy("Param_AI_DecimalPoint_0", "Param_Calc_DecimalPoint_1");
-    StoreDecimalPoint(run, 12401, false);
+    StoreDecimalPoint(run, "Param_Calc_DecimalPoint_1", false);
   }
   if (run.Int("Param_Calc_Type_0") != 0) {
     run.Copy("Param_AI_DecimalPoint_0", "Param_Calc_DecimalPoint_0");
-    StoreDecimalPoint(run, 12400, false);
+    StoreDecimalPoint(run, "Param_Calc_DecimalPoint_0", false);
   }
 }
 
@@ -49,11 +49,11 @@ void AI1DecimalPlaces(Run& run) {
 void AI2DecimalPlaces(Run& run) {
   if (run.Int("Param_Calc_Type_1") != 0 && run.Int("Param_Calc_Type_1") != kLinearizeCV1) {
     run.Copy("Param_AI_DecimalPoint_1", "Param_Calc_DecimalPoint_1");
-    StoreDecimalPoint(run, 12401, true);
+    StoreDecimalPoint(run, "Param_Calc_DecimalPoint_1", true);
   }
   if (run.Int("Param_Calc_Type_0") != 0 && run.Int("Param_Calc_Type_0") != kLinearizeAI1) {
     run.Copy("Param_AI_DecimalPoint_1", "Param_Calc_DecimalPoint_0");
-    StoreDecimalPoint(run, 12400, true);
+    StoreDecimalPoint(run, "Param_Calc_DecimalPoint_0", true);
   }
   run.Save();
 }

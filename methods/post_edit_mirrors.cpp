@@ -9,10 +9,8 @@ namespace {
 
 using namespace actions;
 
-struct Target {
-  std::string_view name;
-  std::int32_t index;
-};
+// A mirror of the edited value; a list of one leaves the second empty.
+using Target = Parameter;
 
 enum class Order {
   kCopiesThenWrites,  // copy to every mirror, then write each
@@ -23,26 +21,26 @@ enum class Order {
 struct Mirror {
   std::string_view edited;
   Order order;
-  std::array<Target, 2> targets;  // an empty name ends the list
+  std::array<Target, 2> targets;
 };
 
 constexpr Mirror kMirrors[] = {
-    {"Param_AI_LowerRange_AI1", Order::kRangeThenBar, {{{"Param_AI_LowerRange_0", 8256}, {"Param_AI_LowerBar_0", 8288}}}},
-    {"Param_AI_UpperRange_AI1", Order::kRangeThenBar, {{{"Param_AI_UpperRange_0", 8272}, {"Param_AI_UpperBar_0", 8304}}}},
-    {"Param_AI_LowerRange_AI2", Order::kRangeThenBar, {{{"Param_AI_LowerRange_1", 8257}, {"Param_AI_LowerBar_1", 8289}}}},
-    {"Param_AI_UpperRange_AI2", Order::kRangeThenBar, {{{"Param_AI_UpperRange_1", 8273}, {"Param_AI_UpperBar_1", 8305}}}},
-    {"Param_AI_LowerRange_0", Order::kCopiesThenWrites, {{{"Param_AI_LowerRange_AI1", 8672}, {"Param_AI_LowerBar_0", 8288}}}},
-    {"Param_AI_UpperRange_0", Order::kCopiesThenWrites, {{{"Param_AI_UpperRange_AI1", 8688}, {"Param_AI_UpperBar_0", 8304}}}},
-    {"Param_AI_LowerRange_1", Order::kCopiesThenWrites, {{{"Param_AI_LowerRange_AI2", 8704}, {"Param_AI_LowerBar_1", 8289}}}},
-    {"Param_AI_UpperRange_1", Order::kCopiesThenWrites, {{{"Param_AI_UpperRange_AI2", 8720}, {"Param_AI_UpperBar_1", 8305}}}},
-    {"Param_AI_Tag_0", Order::kCopiesThenWrites, {{{"Param_Diag_DeviceTag", 496}}}},
-    {"Param_Diag_DeviceTag", Order::kCopiesThenWrites, {{{"Param_AI_Tag_0", 8320}}}},
-    {"Param_Math1_Calc_Faktor", Order::kSaveThenWrite, {{{"Param_Calc_Faktor_0", 12528}}}},
-    {"Param_Calc_Faktor_0", Order::kSaveThenWrite, {{{"Param_Math1_Calc_Faktor", 12544}}}},
-    {"Param_Calc_LinCount_1", Order::kCopiesThenWrites, {{{"Param_Math2_Calc_LinCount", 12656}}}},
-    {"Param_Math2_Calc_LinCount", Order::kCopiesThenWrites, {{{"Param_Calc_LinCount_1", 12417}}}},
-    {"Param_Math2_Calc_LowerBar", Order::kCopiesThenWrites, {{{"Param_Calc_LowerBar_1", 12353}}}},
-    {"Param_Math2_Calc_UpperBar", Order::kCopiesThenWrites, {{{"Param_Calc_UpperBar_1", 12369}}}},
+    {"Param_AI_LowerRange_AI1", Order::kRangeThenBar, {{"Param_AI_LowerRange_0", "Param_AI_LowerBar_0"}}},
+    {"Param_AI_UpperRange_AI1", Order::kRangeThenBar, {{"Param_AI_UpperRange_0", "Param_AI_UpperBar_0"}}},
+    {"Param_AI_LowerRange_AI2", Order::kRangeThenBar, {{"Param_AI_LowerRange_1", "Param_AI_LowerBar_1"}}},
+    {"Param_AI_UpperRange_AI2", Order::kRangeThenBar, {{"Param_AI_UpperRange_1", "Param_AI_UpperBar_1"}}},
+    {"Param_AI_LowerRange_0", Order::kCopiesThenWrites, {{"Param_AI_LowerRange_AI1", "Param_AI_LowerBar_0"}}},
+    {"Param_AI_UpperRange_0", Order::kCopiesThenWrites, {{"Param_AI_UpperRange_AI1", "Param_AI_UpperBar_0"}}},
+    {"Param_AI_LowerRange_1", Order::kCopiesThenWrites, {{"Param_AI_LowerRange_AI2", "Param_AI_LowerBar_1"}}},
+    {"Param_AI_UpperRange_1", Order::kCopiesThenWrites, {{"Param_AI_UpperRange_AI2", "Param_AI_UpperBar_1"}}},
+    {"Param_AI_Tag_0", Order::kCopiesThenWrites, {{"Param_Diag_DeviceTag"}}},
+    {"Param_Diag_DeviceTag", Order::kCopiesThenWrites, {{"Param_AI_Tag_0"}}},
+    {"Param_Math1_Calc_Faktor", Order::kSaveThenWrite, {{"Param_Calc_Faktor_0"}}},
+    {"Param_Calc_Faktor_0", Order::kSaveThenWrite, {{"Param_Math1_Calc_Faktor"}}},
+    {"Param_Calc_LinCount_1", Order::kCopiesThenWrites, {{"Param_Math2_Calc_LinCount"}}},
+    {"Param_Math2_Calc_LinCount", Order::kCopiesThenWrites, {{"Param_Calc_LinCount_1"}}},
+    {"Param_Math2_Calc_LowerBar", Order::kCopiesThenWrites, {{"Param_Calc_LowerBar_1"}}},
+    {"Param_Math2_Calc_UpperBar", Order::kCopiesThenWrites, {{"Param_Calc_UpperBar_1"}}},
 };
 
 template <std::size_t I, Twin T>
@@ -51,7 +49,7 @@ void MirrorAction(Run& run) {
   if (!Gate(run, T)) return;
   if (T == Twin::kOffline) {
     for (const auto& t : m.targets) {
-      if (!t.name.empty()) run.Copy(m.edited, t.name);
+      if (t.present()) run.Copy(m.edited, t);
     }
     run.Save();
     return;
@@ -60,25 +58,25 @@ void MirrorAction(Run& run) {
     case Order::kRangeThenBar: {
       const Target& range = m.targets[0];
       const Target& bar = m.targets[1];
-      run.Copy(m.edited, range.name);
+      run.Copy(m.edited, range);
       // The bar follows the range only once the device took the range.
-      if (!run.Write(range.index)) return;
-      run.Copy(range.name, bar.name);
-      run.Write(bar.index);
+      if (!run.Write(range)) return;
+      run.Copy(range, bar);
+      run.Write(bar);
       return;
     }
     case Order::kCopiesThenWrites:
       for (const auto& t : m.targets) {
-        if (!t.name.empty()) run.Copy(m.edited, t.name);
+        if (t.present()) run.Copy(m.edited, t);
       }
       for (const auto& t : m.targets) {
-        if (!t.name.empty()) run.Write(t.index);
+        if (t.present()) run.Write(t);
       }
       return;
     case Order::kSaveThenWrite:
-      run.Copy(m.edited, m.targets[0].name);
+      run.Copy(m.edited, m.targets[0]);
       run.Save();
-      run.Write(m.targets[0].index);
+      run.Write(m.targets[0]);
       return;
   }
 }

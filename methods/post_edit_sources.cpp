@@ -15,18 +15,18 @@ constexpr std::int16_t kSwitchesOnError = 5;
 
 struct Output {
   const Source& source;
-  std::int32_t lower_range_index, upper_range_index;
+  Parameter lower_range, upper_range;
 };
-constexpr Output kOutput0 = {kAOSource0, 16432, 16448};
-constexpr Output kOutput1 = {kAOSource1, 16433, 16449};
+constexpr Output kOutput0 = {kAOSource0, "Param_AO_LowerRange_0", "Param_AO_UpperRange_0"};
+constexpr Output kOutput1 = {kAOSource1, "Param_AO_LowerRange_1", "Param_AO_UpperRange_1"};
 
 template <const Output& O, Twin T>
 void OutputSource(Run& run) {
   if (!Gate(run, T)) return;
   CopySourceUnit(run, O.source);
   if (T == Twin::kOnline) {
-    run.Write(O.lower_range_index);
-    run.Write(O.upper_range_index);
+    run.Write(O.lower_range);
+    run.Write(O.upper_range);
   } else {
     run.Save();
   }
@@ -34,14 +34,13 @@ void OutputSource(Run& run) {
 
 struct Relay {
   const Source& source;
-  std::string_view function;
-  std::int32_t function_index;
-  std::array<std::int32_t, 3> unit_indexes;  // set point, set point 2, hysteresis
+  Parameter function;
+  std::array<Parameter, 3> with_unit;  // set point, set point 2, hysteresis
   bool offline_saves_function;
 };
-constexpr Relay kRelay0 = {kRelaySource0, "Param_Relay_Function_0", 20512, {20528, 20544, 20560}, true};
+constexpr Relay kRelay0 = {kRelaySource0, "Param_Relay_Function_0", {"Param_Relay_SetPoint_0", "Param_Relay_SetPoint2_0", "Param_Relay_Hysteresis_0"}, true};
 // The second relay's offline twin leaves its function unsaved until the end.
-constexpr Relay kRelay1 = {kRelaySource1, "Param_Relay_Function_1", 20513, {20529, 20545, 20561}, false};
+constexpr Relay kRelay1 = {kRelaySource1, "Param_Relay_Function_1", {"Param_Relay_SetPoint_1", "Param_Relay_SetPoint2_1", "Param_Relay_Hysteresis_1"}, false};
 
 template <const Relay& R, Twin T>
 void RelaySource(Run& run) {
@@ -54,13 +53,13 @@ void RelaySource(Run& run) {
     run.Set(R.function, 0);
   }
   if (T == Twin::kOnline) {
-    run.Write(R.function_index);
+    run.Write(R.function);
   } else if (R.offline_saves_function) {
     run.Save();
   }
   CopySourceUnit(run, R.source);
   if (T == Twin::kOnline) {
-    for (std::int32_t index : R.unit_indexes) run.Write(index);
+    for (Parameter p : R.with_unit) run.Write(p);
   } else {
     run.Save();
   }

@@ -24,7 +24,7 @@ void HeightUnit00(Run& run) {
   } else {
     texts.Height(kTank0);
     run.Copy(kTank0.height_text, "Param_AI_Unit_0");
-    if (online) run.WriteWithoutSave(8336);
+    if (online) run.WriteWithoutSave("Param_AI_Unit_0");
   }
   run.Save();
 }
@@ -35,7 +35,7 @@ void VolumeUnit00(Run& run) {
   if (run.Int(kTank0.volume_unit) > 0) {
     texts.Volume(kTank0);
     run.Copy(kTank0.volume_text, "Param_Calc_Unit_0");
-    if (online) run.WriteWithoutSave(12336);
+    if (online) run.WriteWithoutSave("Param_Calc_Unit_0");
   } else {
     run.Copy("Param_Calc_Unit_0", kTank0.volume_text);
   }
@@ -51,7 +51,7 @@ void HeightUnit01(Run& run) {
     texts.Height(kTank1);
     if (run.Int("Param_Calc_Type_1") == kLinearizeCV1) {
       run.Copy(kTank1.height_text, "Param_Calc_Unit_0");
-      if (online) run.WriteWithoutSave(12336);
+      if (online) run.WriteWithoutSave("Param_Calc_Unit_0");
     }
   }
   run.Save();
@@ -63,7 +63,7 @@ void VolumeUnit01(Run& run) {
   if (run.Int(kTank1.volume_unit) > 0) {
     texts.Volume(kTank1);
     run.Copy(kTank1.volume_text, "Param_Calc_Unit_1");
-    if (online) run.WriteWithoutSave(12337);
+    if (online) run.WriteWithoutSave("Param_Calc_Unit_1");
   } else {
     // The device description fills table 1's height text here.
     HeightText01FromCalcType(run, "Param_Calc_Unit_1");
@@ -95,12 +95,11 @@ void AIUnit1(Run& run) {
 
 struct TemperatureChannel {
   std::string_view temperature_unit;
-  std::string_view unit;
-  std::int32_t unit_index;
+  Parameter unit;
   const Source& output;
 };
-constexpr TemperatureChannel kTemperature0 = {"Param_AI_TempUnit_0", "Param_AI_Unit_0", 8336, kAOSource0};
-constexpr TemperatureChannel kTemperature1 = {"Param_AI_TempUnit_1", "Param_AI_Unit_1", 8337, kAOSource1};
+constexpr TemperatureChannel kTemperature0 = {"Param_AI_TempUnit_0", "Param_AI_Unit_0", kAOSource0};
+constexpr TemperatureChannel kTemperature1 = {"Param_AI_TempUnit_1", "Param_AI_Unit_1", kAOSource1};
 
 template <const TemperatureChannel& C, Twin T>
 void TemperatureUnit(Run& run) {
@@ -108,7 +107,7 @@ void TemperatureUnit(Run& run) {
   if (mine) {
     CopyTemperatureText(run, C.temperature_unit, C.unit);
     if (T == Twin::kOnline) {
-      run.Write(C.unit_index);
+      run.Write(C.unit);
     } else {
       run.Save();
     }
@@ -164,7 +163,7 @@ void CalcUnit1(Run& run) {
   UnitTexts texts(run);
   if (!Gate(run, T)) return;
   run.Copy("Param_Calc_Unit_1", "Param_Math2_Calc_Unit");
-  if (T == Twin::kOnline) run.Write(12608);
+  if (T == Twin::kOnline) run.Write("Param_Math2_Calc_Unit");
   CalcUnit1Texts(run, texts);
 }
 
@@ -174,7 +173,7 @@ void Math2CalcUnit(Run& run) {
   if (Gate(run, T)) {
     run.Copy("Param_Math2_Calc_Unit", "Param_Calc_Unit_1");
     if (T == Twin::kOnline) {
-      run.Write(12337);
+      run.Write("Param_Calc_Unit_1");
     } else {
       run.Save();
     }

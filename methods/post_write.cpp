@@ -8,11 +8,21 @@ namespace {
 
 using namespace actions;
 
+// The reset parameters of the minimum/maximum memories.
+constexpr Parameter kCalcReset0 = "Param_Calc_ResetMinMax_0";
+constexpr Parameter kCalcReset1 = "Param_Calc_ResetMinMax_1";
+constexpr Parameter kInputReset0 = "Param_AI_ResetMinMax_0";
+constexpr Parameter kInputReset1 = "Param_AI_ResetMinMax_1";
+constexpr Parameter kDisplayCalcReset1 = "Param_DCalc1_ResetMinMax";
+constexpr Parameter kDisplayCalcReset2 = "Param_DCalc2_ResetMinMax";
+constexpr Parameter kDisplayInputReset1 = "Param_DAI1_ResetMinMax";
+constexpr Parameter kDisplayInputReset2 = "Param_DAI2_ResetMinMax";
+
 // Reads the reset parameter just written back from the device.
-template <std::int32_t Index>
+template <const Parameter& Reset>
 void ResetMinMaxOnline(Run& run) {
   if (run.Mode() != 1) return;
-  if (run.Read(Index)) run.Save();
+  if (run.Read(Reset)) run.Save();
 }
 
 constexpr std::string_view kResetPrompt = "Reseting. Please wait.";
@@ -33,7 +43,7 @@ void DeviceResetOnline(Run& run) {
     std::int32_t i = 0;
     std::int32_t j = 0;
     run.DelayWithLocals(kResetDelaySeconds, kResetPrompt, i, j);
-    run.ReadWithoutSave(4256);
+    run.ReadWithoutSave("Param_Reset");
     run.DelayWithLocals(kResetDelaySeconds, kResetPrompt, i, j);
     run.Set("__DDC__INVOKEFUNCTIONID", 0);
     run.Save();
@@ -43,7 +53,7 @@ void DeviceResetOnline(Run& run) {
   run.Save();
 }
 
-constexpr std::int32_t kHardwareIndex = 30112;  // Param_HW_Options
+constexpr Parameter kHardwareOptions = "Param_HW_Options";
 constexpr int kHardwarePolls = 101;
 
 // Polls the hardware options until the device reports a change (or
@@ -53,35 +63,35 @@ void RefreshHardwareOnline(Run& run) {
   const std::int16_t before = run.Int("Param_HW_Options");
   for (int poll = 0; poll < kHardwarePolls; ++poll) {
     if (run.Int("Param_HW_Options") != before) break;
-    run.Read(kHardwareIndex);
+    run.Read(kHardwareOptions);
   }
-  run.Read(kHardwareIndex);
-  run.Read(30128);
-  run.Read(30144);
-  run.Read(4272);
+  run.Read(kHardwareOptions);
+  run.Read("Param_FC_HW_Options");
+  run.Read("Param_FC_HW_Options2");
+  run.Read("Param_Refresh_HW_Config");
 }
 
 constexpr BodyDef kBodies[] = {
     {"post_write_Param_Calc_ResetMinMax_0_offline", OnlyReadsMode},
-    {"post_write_Param_Calc_ResetMinMax_0_online", ResetMinMaxOnline<12512>},
+    {"post_write_Param_Calc_ResetMinMax_0_online", ResetMinMaxOnline<kCalcReset0>},
     {"post_write_Param_Calc_ResetMinMax_1_offline", OnlyReadsMode},
-    {"post_write_Param_Calc_ResetMinMax_1_online", ResetMinMaxOnline<12513>},
+    {"post_write_Param_Calc_ResetMinMax_1_online", ResetMinMaxOnline<kCalcReset1>},
     {"post_write_Param_Reset_offline", OnlyReadsMode},
     {"post_write_Param_Reset_online", DeviceResetOnline},
     {"post_write_Param_AI_ResetMinMax_0_offline", OnlyReadsMode},
-    {"post_write_Param_AI_ResetMinMax_0_online", ResetMinMaxOnline<8528>},
+    {"post_write_Param_AI_ResetMinMax_0_online", ResetMinMaxOnline<kInputReset0>},
     {"post_write_Param_AI_ResetMinMax_1_offline", OnlyReadsMode},
-    {"post_write_Param_AI_ResetMinMax_1_online", ResetMinMaxOnline<8529>},
+    {"post_write_Param_AI_ResetMinMax_1_online", ResetMinMaxOnline<kInputReset1>},
     {"post_write_Param_Refresh_HW_Config_offline", OnlyReadsMode},
     {"post_write_Param_Refresh_HW_Config_online", RefreshHardwareOnline},
     {"post_write_Param_DCalc1_ResetMinMax_offline", OnlyReadsMode},
-    {"post_write_Param_DCalc1_ResetMinMax_online", ResetMinMaxOnline<8864>},
+    {"post_write_Param_DCalc1_ResetMinMax_online", ResetMinMaxOnline<kDisplayCalcReset1>},
     {"post_write_Param_DCalc2_ResetMinMax_offline", OnlyReadsMode},
-    {"post_write_Param_DCalc2_ResetMinMax_online", ResetMinMaxOnline<8880>},
+    {"post_write_Param_DCalc2_ResetMinMax_online", ResetMinMaxOnline<kDisplayCalcReset2>},
     {"post_write_Param_DAI1_ResetMinMax_offline", OnlyReadsMode},
-    {"post_write_Param_DAI1_ResetMinMax_online", ResetMinMaxOnline<8832>},
+    {"post_write_Param_DAI1_ResetMinMax_online", ResetMinMaxOnline<kDisplayInputReset1>},
     {"post_write_Param_DAI2_ResetMinMax_offline", OnlyReadsMode},
-    {"post_write_Param_DAI2_ResetMinMax_online", ResetMinMaxOnline<8848>},
+    {"post_write_Param_DAI2_ResetMinMax_online", ResetMinMaxOnline<kDisplayInputReset2>},
 };
 
 }  // namespace

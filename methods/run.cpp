@@ -1,6 +1,6 @@
 #include "methods/run.h"
 
-#include "module/routines.h"
+#include "methods/methods.h"
 
 namespace quendal::methods {
 
@@ -38,25 +38,25 @@ bool Run::Send(std::int32_t command) {
   return Check();
 }
 
-bool Run::Read(std::int32_t index) {
-  Set(kIndexVariable, static_cast<std::int16_t>(index));
+bool Run::Read(Parameter p) {
+  Set(kIndexVariable, static_cast<std::int16_t>(p.index()));
   Save();
   return Send(kReadIndexCommand);
 }
 
-bool Run::Write(std::int32_t index) {
-  Set(kIndexVariable, static_cast<std::int16_t>(index));
+bool Run::Write(Parameter p) {
+  Set(kIndexVariable, static_cast<std::int16_t>(p.index()));
   Save();
   return Send(kWriteIndexCommand);
 }
 
-bool Run::ReadWithoutSave(std::int32_t index) {
-  Set(kIndexVariable, static_cast<std::int16_t>(index));
+bool Run::ReadWithoutSave(Parameter p) {
+  Set(kIndexVariable, static_cast<std::int16_t>(p.index()));
   return Send(kReadIndexCommand);
 }
 
-bool Run::WriteWithoutSave(std::int32_t index) {
-  Set(kIndexVariable, static_cast<std::int16_t>(index));
+bool Run::WriteWithoutSave(Parameter p) {
+  Set(kIndexVariable, static_cast<std::int16_t>(p.index()));
   return Send(kWriteIndexCommand);
 }
 

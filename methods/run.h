@@ -9,8 +9,11 @@
 #include <string_view>
 
 #include "hostmodel/kernel.h"
+#include "variables/parameter.h"
 
 namespace quendal::methods {
+
+using variables::Parameter;
 
 // Parameter index used by commands 170 and 171.
 inline constexpr std::string_view kIndexVariable = "variable_array_index";
@@ -41,10 +44,10 @@ class Run {
   // Device steps; each returns true when the step did not abort (a run in
   // abort mode goes on after a failed step, and may test this).
   bool Send(std::int32_t command);
-  bool Read(std::int32_t index);              // index, save, command 170, check
-  bool Write(std::int32_t index);             // index, save, command 171, check
-  bool ReadWithoutSave(std::int32_t index);   // index, command 170, check
-  bool WriteWithoutSave(std::int32_t index);  // index, command 171, check
+  bool Read(Parameter p);              // index, save, command 170, check
+  bool Write(Parameter p);             // index, save, command 171, check
+  bool ReadWithoutSave(Parameter p);   // index, command 170, check
+  bool WriteWithoutSave(Parameter p);  // index, command 171, check
 
   // Extended built-ins and prompts.
   bool Builtin4002(std::string_view variable);  // CallBuiltin1(4002, name), check
@@ -80,8 +83,9 @@ struct BodyEnded {};
 
 using Body = void (*)(Run&);
 
+// A body under its method's name, checked against the item list when compiled.
 struct BodyDef {
-  std::string_view name;
+  catalog::MethodName name;
   Body body;
 };
 

@@ -22,8 +22,6 @@ enum Status : std::int32_t {
   kInvalid = 21,
 };
 
-constexpr std::int32_t kWhgIndex = 29872;
-constexpr std::int32_t kDownloadIndex = 29952;
 
 std::string Status(int t) { return "StatusCallback_0" + std::to_string(t); }
 std::string Progress(int t) { return "ProgressCallback_0" + std::to_string(t); }
@@ -34,24 +32,24 @@ void Show(Run& run, const std::string& variable, std::int32_t value) {
   run.Save();
 }
 
-// Every X index of table t, then every Y index.
+// Every X point of table t, then every Y point.
 template <class Step>
-void ForEachPointIndex(int t, Step step) {
-  for (int n = 1; n <= kTablePoints; ++n) step(XIndex(n, t));
-  for (int n = 1; n <= kTablePoints; ++n) step(YIndex(n, t));
+void ForEachPoint(int t, Step step) {
+  for (Parameter p : kXPoints[t]) step(p);
+  for (Parameter p : kYPoints[t]) step(p);
 }
 
 void ReadTable00(Run& run) {
   Show(run, Status(0), kIdle);
   Show(run, Status(0), kEntryReadTable);
-  for (std::int32_t unit : {8336, 12336}) {
+  for (Parameter unit : {Parameter("Param_AI_Unit_0"), Parameter("Param_Calc_Unit_0")}) {
     run.Read(unit);
     run.Save();
   }
   run.AddAbortMethod("abort_ReadTableFromDevice_00");
   std::int32_t progress = 0;
-  ForEachPointIndex(0, [&](std::int32_t index) {
-    run.Read(index);
+  ForEachPoint(0, [&](Parameter point) {
+    run.Read(point);
     Show(run, Progress(0), progress);
     ++progress;
   });
@@ -62,7 +60,8 @@ void ReadTable00(Run& run) {
 void ReadTable01(Run& run) {
   Show(run, Status(1), kIdle);
   Show(run, Status(1), kEntryReadTable);
-  for (std::int32_t unit : {8337, 12336, 12337}) {
+  for (Parameter unit : {Parameter("Param_AI_Unit_1"), Parameter("Param_Calc_Unit_0"),
+                         Parameter("Param_Calc_Unit_1")}) {
     run.Read(unit);
     run.Save();
   }
@@ -71,8 +70,8 @@ void ReadTable01(Run& run) {
   if (run.Int("Param_Calc_Type_1") == 6) run.Copy("Param_Calc_Unit_0", "HeightUnitText_01");
   run.AddAbortMethod("abort_ReadTableFromDevice_01");
   std::int32_t progress = 0;
-  ForEachPointIndex(1, [&](std::int32_t index) {
-    run.Read(index);
+  ForEachPoint(1, [&](Parameter point) {
+    run.Read(point);
     ++progress;
     Show(run, Progress(1), progress);
   });
@@ -83,7 +82,7 @@ void ReadTable01(Run& run) {
 void WriteTable(Run& run, int t) {
   Show(run, Status(t), kIdle);
   Show(run, Status(t), kEntryWriteTable);
-  run.Read(kWhgIndex);
+  run.Read("Param_WHG");
   run.Save();
   if (run.Int("Param_WHG") != 0) {
     run.Callback(Status(t), kDownloadCanceled);
@@ -92,24 +91,24 @@ void WriteTable(Run& run, int t) {
     return;
   }
   run.Set("Param_Download", 1);
-  run.Write(kDownloadIndex);
+  run.Write("Param_Download");
   const std::int16_t count = PointCount(run, t);
   if (t == 0) {
     run.Set("Param_Calc_LinCount_0", count);
-    run.Write(12416);
+    run.Write("Param_Calc_LinCount_0");
   } else {
     run.Set("Param_Calc_LinCount_1", count);
-    run.Write(12417);
+    run.Write("Param_Calc_LinCount_1");
     run.Set("Param_Math2_Calc_LinCount", count);
-    run.Write(12656);
+    run.Write("Param_Math2_Calc_LinCount");
   }
   // All 32 points go to the device whatever the count.
-  ForEachPointIndex(t, [&](std::int32_t index) {
-    run.Write(index);
+  ForEachPoint(t, [&](Parameter point) {
+    run.Write(point);
     Show(run, Progress(t), 1);
   });
   run.Set("Param_Download", 0);
-  run.Write(kDownloadIndex);
+  run.Write("Param_Download");
   Show(run, Status(t), kPreActivate);
   Show(run, Status(t), kPostActivate);
   Show(run, Status(t), kExitWriteTable);

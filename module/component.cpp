@@ -8,8 +8,12 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "hostmodel/class_registry.h"
 #include "module/classes.h"
 #include "module/component.h"
 #include "module/data_model.h"
@@ -42,40 +46,42 @@ ClassFactory<DDDataModel, hostmodel::IDDDataModel> data_model_factory{
 ClassFactory<KernelInformation, hostmodel::IKernelInformation> kernel_information_factory{
     hostmodel::kIID_IKernelInformation};
 
-std::string GuidText(const Guid& g) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.data1,
-                g.data2, g.data3, g.data4[0], g.data4[1], g.data4[2], g.data4[3], g.data4[4],
-                g.data4[5], g.data4[6], g.data4[7]);
-  return buf;
-}
-
-// Registration is a plain text file of "CLSID<TAB>class<TAB>module path"
-// lines, shared by every module of the host.
-std::string RegistryPath() {
-  if (const char* p = std::getenv("DDHOST_CLASS_REGISTRY"); p && *p) return p;
-  std::string base;
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) {
-    base = x;
-  } else if (const char* h = std::getenv("HOME"); h && *h) {
-    base = std::string(h) + "/.config";
-  } else {
-    return {};
-  }
-  return base + "/ddhost/classes";
-}
-
+// The loaded module file, as an absolute path, so that a host finds the
+// classes of the very file it loaded.
 std::string ModulePath() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&RegistryPath), &info) == 0 || !info.dli_fname) return {};
-  return info.dli_fname;
+  if (dladdr(reinterpret_cast<void*>(&GetClassObject), &info) == 0 || !info.dli_fname) return {};
+  std::string path = info.dli_fname;
+  if (char* real = ::realpath(info.dli_fname, nullptr)) {
+    path = real;
+    std::free(real);
+  }
+  return path;
 }
 
-// Rewrites the registry without this module's classes, then with them when `add`.
+// Creates the folders above the registry file, no shell involved.
+void MakeParentFolders(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return;
+  const std::string dir = path.substr(0, slash);
+  for (std::size_t i = 1; i <= dir.size(); ++i) {
+    if (i == dir.size() || dir[i] == '/') (void)::mkdir(dir.substr(0, i).c_str(), 0755);
+  }
+}
+
+// Rewrites the registry without this module's classes, then with them when
+// `add`. Hosts and other modules share the file: the rewrite holds a lock
+// beside it, and the new contents replace the old whole, so a reader never
+// sees a half-written file.
 std::int32_t UpdateRegistry(bool add) {
-  const std::string path = RegistryPath();
+  const std::string path = hostmodel::ClassRegistryPath();
   if (path.empty()) return hostmodel::kE_FAIL;
-  const std::string ours[] = {GuidText(kCLSID_DDDataModel), GuidText(kCLSID_KernelInformation)};
+  MakeParentFolders(path);
+  const int lock = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lock < 0) return hostmodel::kE_FAIL;
+  (void)::flock(lock, LOCK_EX);
+  const std::string ours[] = {hostmodel::GuidText(kCLSID_DDDataModel),
+                              hostmodel::GuidText(kCLSID_KernelInformation)};
   std::vector<std::string> kept;
   {
     std::ifstream in(path);
@@ -89,20 +95,18 @@ std::int32_t UpdateRegistry(bool add) {
     kept.push_back(ours[0] + "\tDDCQMV_HF3A90401.DDDataModel\t" + module);
     kept.push_back(ours[1] + "\tDDCQMV_HF3A90401.KernelInformation\t" + module);
   }
-  auto slash = path.find_last_of('/');
-  if (slash != std::string::npos) {
-    std::string dir = path.substr(0, slash);
-    for (std::size_t i = 1; i <= dir.size(); ++i) {  // create parent folders, no shell involved
-      if (i == dir.size() || dir[i] == '/') {
-        std::string part = dir.substr(0, i);
-        (void)::mkdir(part.c_str(), 0755);
-      }
-    }
+  const std::string temporary = path + ".tmp";
+  bool written = false;
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    for (const auto& line : kept) out << line << '\n';
+    out.flush();
+    written = static_cast<bool>(out);
   }
-  std::ofstream out(path, std::ios::trunc);
-  if (!out) return hostmodel::kE_FAIL;
-  for (const auto& line : kept) out << line << '\n';
-  return out ? hostmodel::kS_OK : hostmodel::kE_FAIL;
+  written = written && std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!written) std::remove(temporary.c_str());
+  ::close(lock);  // releases the lock
+  return written ? hostmodel::kS_OK : hostmodel::kE_FAIL;
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "module/data_model.h"
 
+#include "catalog/compute.h"
 #include "catalog/registry.h"
+#include "menus/menus.h"
+#include "methods/methods.h"
 #include "module/lifetime.h"
-#include "module/routines.h"
+#include "variables/variables.h"
 
 namespace quendal::module {
 namespace {
@@ -23,7 +26,7 @@ DDDataModel::~DDDataModel() { ObjectDestroyed(); }
 Ptr<DDArray> DDDataModel::ComputeArrayAttrs(Kernel& kernel, ComponentModel& model,
                                             const std::string& name, Ptr<DDArray>& obj) {
   const std::string key = name;
-  if (int i = catalog::kArrays.Find(key); i >= 0) catalog::ComputeArray(i, kernel, model, obj);
+  if (int i = catalog::kArrays.Find(key); i >= 0) variables::ComputeArray(i, kernel, model, obj);
   return obj;
 }
 
@@ -97,7 +100,7 @@ Ptr<DDVariable> DDDataModel::ComputeVarType(Kernel& kernel, ComponentModel& mode
 VBool DDDataModel::ComputeVarValidity(Kernel& kernel, ComponentModel& model,
                                       const std::string& name, Ptr<DDVariable>& obj) {
   const std::string key = name;
-  if (int i = catalog::kVariables.Find(key); i >= 0) validity::Apply(i, kernel, model, *obj);
+  if (int i = catalog::kVariables.Find(key); i >= 0) variables::ApplyValidity(i, kernel, model, *obj);
   return obj->Validity();
 }
 

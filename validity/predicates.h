@@ -10,16 +10,17 @@
 #include <array>
 #include <string_view>
 
-#include "variables/names.h"
-#include "variables/reader.h"
+#include "catalog/reader.h"
+#include "catalog/selectors.h"
 
 namespace quendal::validity::when {
 
-using variables::Reader;
-namespace names = variables::names;
+using catalog::Reader;
+using catalog::VariableName;
+namespace names = catalog::names;
 
 // Selectors only the validity rules read.
-using Pair = std::array<std::string_view, 2>;
+using Pair = std::array<VariableName, 2>;
 inline constexpr Pair kRefJunction = {"Param_AI_RefJunction_0", "Param_AI_RefJunction_1"};
 inline constexpr Pair kInputFailMode = {"Param_AI_FailMode_0", "Param_AI_FailMode_1"};
 inline constexpr Pair kNamur = {"Param_AI_Namur_0", "Param_AI_Namur_1"};

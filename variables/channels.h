@@ -3,18 +3,15 @@
 // input, calculated value, analog output, relay) is one table of members,
 // written once as a template over the channel index N (0 = first channel,
 // suffix _0; 1 = second channel, suffix _1). A row names its member only;
-// the table is instantiated for both channels and each row is stored under
-// prefix + member + suffix. Where the channels differ, Pick<N> states both.
+// the table is generated for both channels, while the module is compiled,
+// and each row takes the name prefix + member + suffix. Where the channels
+// differ, Pick<N> states both.
 #include <array>
-#include <deque>
 #include <span>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "variables/enum_rules.h"
 #include "variables/model.h"
-#include "variables/names.h"
 #include "variables/rules.h"
 
 namespace quendal::variables::channels {
@@ -30,13 +27,13 @@ inline constexpr Handling kWriteLock = ByRule(&rules::WriteLock);
 inline constexpr Handling kServiceLock = ByRule(&rules::ServiceLock);
 
 // Unit texts the channel values are shown with.
-inline constexpr std::array<std::string_view, 2> kInputUnit = {"Param_AI_Unit_0",
+inline constexpr std::array<VariableName, 2> kInputUnit = {"Param_AI_Unit_0",
                                                                "Param_AI_Unit_1"};
-inline constexpr std::array<std::string_view, 2> kCalcUnit = {"Param_Calc_Unit_0",
+inline constexpr std::array<VariableName, 2> kCalcUnit = {"Param_Calc_Unit_0",
                                                               "Param_Calc_Unit_1"};
-inline constexpr std::array<std::string_view, 2> kOutputUnit = {
+inline constexpr std::array<VariableName, 2> kOutputUnit = {
     "Param_AnaOut_Unit_Assignment_0", "Param_AnaOut_Unit_Assignment_1"};
-inline constexpr std::array<std::string_view, 2> kRelayUnit = {"Param_Relay_Unit_Assignment_0",
+inline constexpr std::array<VariableName, 2> kRelayUnit = {"Param_Relay_Unit_Assignment_0",
                                                                "Param_Relay_Unit_Assignment_1"};
 
 // Display formats: the decimal places of a channel, or of the channel an
@@ -114,41 +111,33 @@ inline constexpr EnumEntry kContact[] = {{0, "normally opened|de|Schließer"},
 // The row of a member in a table (the member must be there).
 constexpr const VarDef& Member(std::span<const VarDef> table, std::string_view member) {
   for (const auto& row : table) {
-    if (row.name == member) return row;
+    if (row.member == member) return row;
   }
-  throw "no such member";  // only reachable while compiling a bad table
+  catalog::NameNotInItemList();  // only reachable while compiling a bad table
+  return table[0];
 }
-// A row that is another one under a name of its own.
-constexpr VarDef As(std::string_view name, VarDef row) {
+// A row that is another one under a name, index and validity of its own.
+constexpr VarDef As(VariableName name, std::int32_t index, validity::Rule valid, VarDef row) {
   row.name = name;
+  row.member = {};
+  row.index = index;
+  row.validity = valid;
   return row;
 }
 
-// The generated rows and the names and texts they view. Texts live in a
-// deque, so the views stay valid while rows are added.
-class RowStore {
- public:
-  // A copy of `text` that lives as long as the store.
-  std::string_view Keep(std::string text);
-  // Adds `row` under this name.
-  void AddNamed(VarDef row, std::string name);
-  // Adds `row` under prefix + row.name + suffix.
-  void Add(const VarDef& row, std::string_view prefix, std::string_view suffix);
-  // Adds every row of a channel table.
-  void AddTable(std::span<const VarDef> table, std::string_view prefix, std::string_view suffix);
-  // Adds a row under its own name.
-  void Add(const VarDef& row) { rows_.push_back(row); }
-
-  std::span<const VarDef> rows() const { return rows_; }
-
- private:
-  std::deque<std::string> texts_;
-  std::vector<VarDef> rows_;
-};
-
-void AddAnalogInputs(RowStore& store);
-void AddCalculatedValues(RowStore& store);
-void AddLinearisationPoints(RowStore& store);
-void AddOutputsAndRelays(RowStore& store);
+// One channel's rows: every member row under prefix + member + suffix. A
+// generated name that the item list does not hold stops the build.
+template <std::size_t K>
+constexpr std::array<VarDef, K> Generate(const VarDef (&table)[K], std::string_view prefix,
+                                         std::string_view suffix) {
+  std::array<VarDef, K> rows{};
+  for (std::size_t i = 0; i < K; ++i) {
+    rows[i] = table[i];
+    const int position = catalog::FindVariable({prefix, table[i].member, suffix});
+    if (position < 0) catalog::NameNotInItemList();
+    rows[i].name = VariableName::AtPosition(position);
+  }
+  return rows;
+}
 
 }  // namespace quendal::variables::channels

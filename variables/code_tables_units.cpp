@@ -3,7 +3,7 @@
 // time, mass, mass flow, density, viscosity, electrical units, energy,
 // power, speed of rotation, frequency, analysis and the rest. The help gives
 // the long designation.
-#include "variables/hart_parts.h"
+#include "variables/units_code.h"
 
 namespace quendal::variables {
 

@@ -3,7 +3,6 @@
 // only while its condition holds; the bound passed is the fixed number given
 // with each list, whatever entries are added.
 #include "variables/model.h"
-#include "variables/names.h"
 
 namespace quendal::variables::rules {
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "module/routines.h"
 
 namespace quendal::variables {
 namespace {
@@ -188,7 +187,7 @@ class Routine {
   Ptr<hostmodel::DDRefList> ActionList(const Actions& a, std::string_view prefix) {
     std::string names[2];
     int count = 0;
-    const std::string own = std::string(prefix) + std::string(def_.name);
+    const std::string own = std::string(prefix) + std::string(def_.name.text());
     switch (a.kind) {
       case Actions::Kind::None: return nullptr;
       case Actions::Kind::Pair:
@@ -198,8 +197,8 @@ class Routine {
         names[0] = own + "_online", names[1] = own + "_offline", count = 2;
         break;
       case Actions::Kind::Named:
-        names[0] = a.first, count = 1;
-        if (!a.second.empty()) names[1] = a.second, count = 2;
+        names[0] = a.first.text(), count = 1;
+        if (a.second.registered()) names[1] = a.second.text(), count = 2;
         break;
     }
     auto list = factory().NewRefList();
@@ -222,7 +221,7 @@ class Routine {
   void ConstantUnit() {
     if (!def_.unit.constant.empty()) {
       obj_.SetConstantUnit(std::string(def_.unit.constant));
-    } else if (!def_.unit.from.empty()) {
+    } else if (def_.unit.from.registered()) {
       obj_.SetConstantUnit(reader_.Text(def_.unit.from));
     }
   }
@@ -256,9 +255,9 @@ void ClearHandling(hostmodel::Kernel&, hostmodel::ComponentModel&, hostmodel::DD
   obj.SetHandling(kRead, kFalse);
 }
 
-void Compute(const VarDef& def, int index, hostmodel::Kernel& kernel,
-             hostmodel::ComponentModel& model, hostmodel::DDVariable& obj) {
-  validity::Apply(index, kernel, model, obj);
+void Compute(const VarDef& def, hostmodel::Kernel& kernel, hostmodel::ComponentModel& model,
+             hostmodel::DDVariable& obj) {
+  validity::Apply(def.validity, kernel, model, obj);
   Routine(def, kernel, model, obj).Run();
 }
 

@@ -4,8 +4,9 @@
 
 namespace quendal::variables {
 
-void Compute(const VarDef& def, int index, hostmodel::Kernel& kernel,
-             hostmodel::ComponentModel& model, hostmodel::DDVariable& obj);
+// The row's validity rule first, then its attributes.
+void Compute(const VarDef& def, hostmodel::Kernel& kernel, hostmodel::ComponentModel& model,
+             hostmodel::DDVariable& obj);
 
 // The two shared clearing routines.
 void ClearClassFlags(hostmodel::Kernel& kernel, hostmodel::ComponentModel& model,

@@ -7,10 +7,25 @@
 #include <span>
 #include <string_view>
 
+#include "catalog/items.h"
+#include "catalog/reader.h"
+#include "catalog/selectors.h"
 #include "hostmodel/kernel.h"
-#include "variables/reader.h"
+#include "validity/predicates.h"
+#include "validity/rule.h"
 
 namespace quendal::variables {
+
+using catalog::MethodName;
+using catalog::Predicate;
+using catalog::Reader;
+using catalog::VariableName;
+namespace names = catalog::names;
+namespace when = validity::when;
+using validity::kAlwaysValid;
+using validity::kNeverValid;
+using validity::kValidityUntouched;
+using validity::ValidWhen;
 
 // Type codes.
 inline constexpr std::uint8_t kFloat = 0;
@@ -103,7 +118,7 @@ struct Type {
   std::span<const EnumGroup> groups = {};
   bool first_group_only = false;  // the groups are alternatives: the first that holds
   // Entries whose descriptions come from another variable's enumeration.
-  std::string_view borrow_from = {};
+  VariableName borrow_from = {};
   std::span<const std::int32_t> borrow_values = {};
   // Bit enumerations.
   std::span<const BitEntry> bits = {};
@@ -121,21 +136,21 @@ enum class Shape : std::uint8_t {
 // An action list: the variable's own post-edit/post-write pair, or named methods.
 struct Actions {
   enum class Kind : std::uint8_t { None, Pair, PairOnlineFirst, Named } kind = Kind::None;
-  std::string_view first = {};
-  std::string_view second = {};
+  MethodName first = {};
+  MethodName second = {};
   constexpr bool present() const { return kind != Kind::None; }
 };
 inline constexpr Actions kPair{Actions::Kind::Pair};
 inline constexpr Actions kPairOnlineFirst{Actions::Kind::PairOnlineFirst};
-constexpr Actions Named(std::string_view a) { return {Actions::Kind::Named, a}; }
-constexpr Actions Named(std::string_view a, std::string_view b) { return {Actions::Kind::Named, a, b}; }
+constexpr Actions Named(MethodName a) { return {Actions::Kind::Named, a}; }
+constexpr Actions Named(MethodName a, MethodName b) { return {Actions::Kind::Named, a, b}; }
 
 struct Unit {
   std::string_view constant = {};  // a fixed unit text ("s", "h", "°C")
-  std::string_view from = {};      // or the current text of this string variable
+  VariableName from = {};          // or the current text of this string variable
 };
 constexpr Unit UnitText(std::string_view s) { return {s, {}}; }
-constexpr Unit UnitOf(std::string_view variable) { return {{}, variable}; }
+constexpr Unit UnitOf(VariableName variable) { return {{}, variable}; }
 
 // Class flags as a bit set.
 constexpr std::uint16_t C(std::initializer_list<int> flags) {
@@ -144,8 +159,16 @@ constexpr std::uint16_t C(std::initializer_list<int> flags) {
   return bits;
 }
 
+// A parameter index of the device: under it commands 170 and 171 read and
+// write the variable. Variables the device does not hold have none.
+inline constexpr std::int32_t kNoIndex = -1;
+
+// Everything about one variable. Rows of a channel table name their member
+// only ("Damping"); the channel's generation gives them their full name.
 struct VarDef {
-  std::string_view name;
+  VariableName name = {};
+  std::string_view member = {};
+  std::int32_t index = kNoIndex;
   Shape shape = Shape::DeviceParam;
   std::optional<std::string_view> label = {};
   std::optional<std::string_view> help = {};
@@ -156,6 +179,7 @@ struct VarDef {
   Actions post_read = {};
   Actions post_write = {};
   Unit unit = {};
+  validity::Rule validity = {};
 };
 
 // Type helpers for rows.

@@ -3,7 +3,6 @@
 // formats, reference-junction limits and conditional enumerations. Each rule
 // reads what it needs through the host at the moment it runs.
 #include "variables/model.h"
-#include "variables/names.h"
 
 namespace quendal::variables::rules {
 

@@ -1,40 +1,33 @@
-#include <array>
+// The variables' attribute and validity routines, found by registration
+// position in the rows joined while compiling.
+#include "variables/variables.h"
 
-#include "catalog/registry.h"
-#include "module/routines.h"
-#include "variables/catalog.h"
+#include "variables/catalogue.h"
 #include "variables/interpreter.h"
 
 namespace quendal::variables {
 namespace {
 
-// Rows by registration position, gathered once from every part.
-const std::array<const VarDef*, catalog::kVariableNames.size()>& RowsByIndex() {
-  static const auto table = [] {
-    std::array<const VarDef*, catalog::kVariableNames.size()> t{};
-    for (auto part : {DeviceParameterRows(), ChannelRows(), HartAndLocalRows()}) {
-      for (const auto& row : part) {
-        int i = catalog::kVariables.Find(row.name);
-        if (i >= 0) t[static_cast<std::size_t>(i)] = &row;
-      }
-    }
-    return t;
-  }();
-  return table;
+const VarDef* RowAt(int position) {
+  if (position < 0 || static_cast<std::size_t>(position) >= kVariableCount) return nullptr;
+  return kRowsByPosition[static_cast<std::size_t>(position)];
 }
 
 }  // namespace
 
-const VarDef* FindRow(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= catalog::kVariableNames.size()) return nullptr;
-  return RowsByIndex()[static_cast<std::size_t>(index)];
+bool ComputeAttrs(int position, hostmodel::Kernel& kernel, hostmodel::ComponentModel& model,
+                  hostmodel::Ptr<hostmodel::DDVariable>& obj) {
+  const VarDef* row = RowAt(position);
+  if (row == nullptr) return false;
+  Compute(*row, kernel, model, *obj);
+  return true;
 }
 
-bool ComputeAttrs(int index, hostmodel::Kernel& kernel, hostmodel::ComponentModel& model,
-                  hostmodel::Ptr<hostmodel::DDVariable>& obj) {
-  const VarDef* row = FindRow(index);
+bool ApplyValidity(int position, hostmodel::Kernel& kernel, hostmodel::ComponentModel& model,
+                   hostmodel::DDVariable& obj) {
+  const VarDef* row = RowAt(position);
   if (row == nullptr) return false;
-  Compute(*row, index, kernel, model, *obj);
+  validity::Apply(row->validity, kernel, model, obj);
   return true;
 }
 

@@ -43,7 +43,7 @@ TEST(MenuCatalogue, AllEntriesNameRegisteredItemsOfTheirKind) {
             case ItemKind::Method: found = catalog::kMethods.Find(e.name); break;
             default: break;
           }
-          EXPECT_GE(found, 0) << def.name << ": " << e.name;
+          EXPECT_GE(found, 0) << def.name.text() << ": " << e.name;
         });
   }
   EXPECT_EQ(count[ItemKind::Variable], 1137);

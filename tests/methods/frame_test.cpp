@@ -52,9 +52,9 @@ TEST(MethodFrame, EveryBodyBelongsToOneCatalogueName) {
   std::set<std::string_view> seen;
   for (auto family : {HookBodies(), TableBodies(), PostEditBodies(), PostWriteBodies(), ConfigurationBodies()}) {
     for (const auto& def : family) {
-      EXPECT_GE(quendal::catalog::kMethods.Find(def.name), 0) << def.name;
-      EXPECT_TRUE(seen.insert(def.name).second) << def.name << " has two bodies";
-      EXPECT_NE(def.body, nullptr) << def.name;
+      EXPECT_GE(quendal::catalog::kMethods.Find(def.name), 0) << def.name.text();
+      EXPECT_TRUE(seen.insert(def.name).second) << def.name.text() << " has two bodies";
+      EXPECT_NE(def.body, nullptr) << def.name.text();
     }
   }
 }
@@ -90,7 +90,7 @@ TEST(MethodFrame, AFailedStepRunsTheRegisteredAbortMethodsAndEndsTheBody) {
   EXPECT_TRUE(run.Builtin4002("device_type"));
   run.AddAbortMethod("abort_ReadTableFromDevice_01");
   run.AddAbortMethod("abort_WriteTableToDevice_00");
-  EXPECT_THROW(run.Read(13889), quendal::methods::BodyEnded);
+  EXPECT_THROW(run.Read("Param_Calc_LinX_1_1"), quendal::methods::BodyEnded);
   EXPECT_EQ(r.runtime.trace(), (std::vector<std::string>{
       R"(GetMethodContext("ReadTableFromDevice_01"))",
       R"(CallBuiltin1(4002, "device_type"))",

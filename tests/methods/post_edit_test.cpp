@@ -229,11 +229,14 @@ TEST(PostEdit, IndexesSelectTheNamedParameters) {
     }
     return std::string_view{};
   };
-  for (const auto& s : quendal::methods::actions::kSources) EXPECT_EQ(s.name, variable_of(s.index));
+  auto check = [&](const quendal::variables::Parameter& p) {
+    EXPECT_EQ(variable_of(p.index()), p.name().text()) << p.name().text();
+  };
+  for (const auto& s : quendal::methods::actions::kSources) check(s.name);
   for (const auto* c : {&quendal::methods::kInput0, &quendal::methods::kInput1}) {
-    EXPECT_EQ(c->signal_type, variable_of(c->signal_type_index));
-    EXPECT_EQ(c->signal_range, variable_of(c->signal_range_index));
-    EXPECT_EQ(c->fail_mode, variable_of(c->fail_mode_index));
+    check(c->signal_type);
+    check(c->signal_range);
+    check(c->fail_mode);
   }
 }
 
@@ -244,9 +247,9 @@ TEST(PostEdit, BodiesAreCatalogueMethods) {
   for (auto family : {quendal::methods::PostEditBodies(), quendal::methods::PostWriteBodies(),
                       quendal::methods::ConfigurationBodies()}) {
     for (const auto& def : family) {
-      EXPECT_GE(quendal::catalog::kMethods.Find(def.name), 0) << def.name;
-      EXPECT_TRUE(seen.insert(def.name).second) << def.name;
-      EXPECT_NE(def.body, nullptr) << def.name;
+      EXPECT_GE(quendal::catalog::kMethods.Find(def.name), 0) << def.name.text();
+      EXPECT_TRUE(seen.insert(def.name).second) << def.name.text();
+      EXPECT_NE(def.body, nullptr) << def.name.text();
       ++count;
     }
   }

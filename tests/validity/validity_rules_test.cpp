@@ -13,8 +13,7 @@
 #include "catalog/names.h"
 #include "catalog/registry.h"
 #include "tests/support/fixture.h"
-#include "validity/rules.h"
-#include "variables/catalog.h"
+#include "variables/catalogue.h"
 
 namespace {
 
@@ -303,11 +302,10 @@ std::string ForChannel(std::string name, int n) {
   return name;
 }
 
-std::map<std::string, quendal::validity::Kind> RuleKinds() {
-  std::map<std::string, quendal::validity::Kind> kinds;
-  for (auto part : {quendal::validity::DeviceParameterRules(), quendal::validity::ChannelRules(),
-                    quendal::validity::HartAndLocalRules()}) {
-    for (const auto& rule : part) kinds[std::string(rule.name)] = rule.kind;
+std::map<std::string, quendal::validity::Rule::Kind> RuleKinds() {
+  std::map<std::string, quendal::validity::Rule::Kind> kinds;
+  for (const auto* row : quendal::variables::kRowsByPosition) {
+    kinds[std::string(row->name.text())] = row->validity.kind;
   }
   return kinds;
 }
@@ -319,7 +317,7 @@ TEST(ValidityRules, TableNamesEveryConditionalVariableOnce) {
   }
   std::multiset<std::string> conditional;
   for (const auto& [name, kind] : RuleKinds()) {
-    if (kind == quendal::validity::Kind::Conditional) conditional.insert(name);
+    if (kind == quendal::validity::Rule::Kind::Conditional) conditional.insert(name);
   }
   EXPECT_EQ(in_table, conditional);
   EXPECT_EQ(in_table.size(), 121u);
@@ -341,9 +339,7 @@ TEST(ValidityRules, BothWaysOnBothChannels) {
           EXPECT_EQ(*v->validity != 0, test.valid)
               << variable << " (" << c.when << ") with " << (sets.empty() ? "nothing set" : sets);
           // Attribute computation starts with the same rule.
-          if (quendal::variables::FindRow(quendal::catalog::kVariables.Find(variable))) {
-            EXPECT_EQ(h->ComputeVariable(variable)->validity, v->validity) << variable << " " << sets;
-          }
+          EXPECT_EQ(h->ComputeVariable(variable)->validity, v->validity) << variable << " " << sets;
         }
         for (const auto& [name, value] : test.sets) h->SetValue(ForChannel(name, n), host::Variant());
       }
@@ -415,13 +411,13 @@ TEST(ValidityRules, KindsAsDescribed) {
       const std::string name = item["name"];
       const auto& rule = item["validity_rule"];
       switch (kinds.at(name)) {
-        case quendal::validity::Kind::Conditional:
+        case quendal::validity::Rule::Kind::Conditional:
           if (s == 0) EXPECT_EQ(rule, false) << name;
           else EXPECT_TRUE(rule.is_boolean()) << name;
           break;
-        case quendal::validity::Kind::Never: EXPECT_EQ(rule, false) << name; break;
-        case quendal::validity::Kind::Always: EXPECT_EQ(rule, true) << name; break;
-        case quendal::validity::Kind::Untouched: EXPECT_TRUE(rule.is_null()) << name; break;
+        case quendal::validity::Rule::Kind::Never: EXPECT_EQ(rule, false) << name; break;
+        case quendal::validity::Rule::Kind::Always: EXPECT_EQ(rule, true) << name; break;
+        case quendal::validity::Rule::Kind::Untouched: EXPECT_TRUE(rule.is_null()) << name; break;
       }
     }
   }

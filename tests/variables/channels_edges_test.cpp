@@ -6,7 +6,7 @@
 
 #include "catalog/registry.h"
 #include "tests/support/fixture.h"
-#include "variables/catalog.h"
+#include "variables/catalogue.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ void ExpectMethodsRegistered(std::string_view variable, const quendal::variables
     names = {own + "_offline", own + "_online"};
   } else if (a.kind == Kind::Named) {
     names.emplace_back(a.first);
-    if (!a.second.empty()) names.emplace_back(a.second);
+    if (a.second.registered()) names.emplace_back(a.second);
   }
   for (const auto& name : names) {
     EXPECT_GE(quendal::catalog::kMethods.Find(name), 0) << name << " is not a method";
@@ -122,7 +122,15 @@ void ExpectMethodsRegistered(std::string_view variable, const quendal::variables
 TEST(ChannelRows, AreRegisteredOnceAndWellFormed) {
   namespace v = quendal::variables;
   std::set<std::string_view> seen;
-  for (const auto& row : v::ChannelRows()) {
+  namespace ch = v::channels;
+  const std::span<const v::VarDef> parts[] = {
+      ch::analog_inputs::kInput1,     ch::analog_inputs::kInput2, ch::analog_inputs::kInput1Range,
+      ch::analog_inputs::kInput2Range, ch::calculated_values::kCalc1,
+      ch::calculated_values::kCalc2,  ch::calculated_values::kMath, ch::points::kRows,
+      ch::outputs::kOutput1,          ch::outputs::kOutput2,      ch::outputs::kRelay1,
+      ch::outputs::kRelay2};
+  for (std::span<const v::VarDef> part : parts)
+  for (const auto& row : part) {
     SCOPED_TRACE(std::string(row.name));
     EXPECT_GE(quendal::catalog::kVariables.Find(row.name), 0);
     EXPECT_TRUE(seen.insert(row.name).second) << "generated twice";
@@ -138,7 +146,7 @@ TEST(ChannelRows, AreRegisteredOnceAndWellFormed) {
     if (t.min.present() && t.max.present()) {
       EXPECT_LE(t.min.value, t.max.value);
     }
-    if (!row.unit.from.empty()) {
+    if (row.unit.from.registered()) {
       EXPECT_GE(quendal::catalog::kVariables.Find(row.unit.from), 0);
     }
     ExpectMethodsRegistered(row.name, row.post_edit, "post_edit_");

@@ -1,6 +1,6 @@
-#include "variables/reader.h"
+#include "catalog/reader.h"
 
-namespace quendal::variables {
+namespace quendal::catalog {
 
 hostmodel::Ptr<hostmodel::DDVariable> Reader::Get(std::string_view name) {
   auto ref = model_.Factory().NewItemRef();
@@ -19,4 +19,4 @@ std::string Reader::EnumDescription(std::string_view name, std::int32_t value) {
   return entry ? entry->Description() : std::string();
 }
 
-}  // namespace quendal::variables
+}  // namespace quendal::catalog

@@ -1,11 +1,12 @@
+#pragma once
 // The code tables of the HART common tables that the identity data refer
 // to. Their routines set the type description with all entries first and
 // only then the class flags; they set no label, help or handling. Makers
 // and device models carry neutral designations.
-#include "variables/hart_parts.h"
+#include "variables/model.h"
+#include "variables/units_code.h"
 
-namespace quendal::variables {
-namespace {
+namespace quendal::variables::code_tables {
 
 // Entries 250 to 253 close most tables.
 constexpr EnumEntry kShared[] = {
@@ -186,11 +187,11 @@ constexpr Type WithShared(std::span<const EnumEntry> entries) {
 }
 constexpr Type Table(std::span<const EnumEntry> entries) { return Enum(1, entries); }
 
-constexpr VarDef Row(std::string_view name, Type type) {
+constexpr VarDef Row(VariableName name, Type type) {
   return {.name = name, .shape = Shape::CodeTable, .classes = kLocal, .type = type};
 }
 
-constexpr VarDef kRows[] = {
+inline constexpr VarDef kRows[] = {
     Row("unique_device_type_code", Table(kUniqueDeviceTypeCode)),
     Row("rosemount_model_code", Table(kRosemountModelCode)),
     Row("rosemount_analytical_model_code", Table(kRosemountAnalyticalModelCode)),
@@ -210,8 +211,5 @@ constexpr VarDef kRows[] = {
     Row("analog_output_numbers_code", Table(kAnalogOutputNumbersCode)),
 };
 
-}  // namespace
 
-std::span<const VarDef> CodeTableRows() { return kRows; }
-
-}  // namespace quendal::variables
+}  // namespace quendal::variables::code_tables

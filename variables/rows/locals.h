@@ -1,11 +1,11 @@
+#pragma once
 // Variables local to the module, never exchanged with the device: the
 // generator's reserved variables, the parameter index of commands 170 and
 // 171, the work-mode flag, the unit texts of outputs and relays and the
 // variables of the tank-linearisation and table tools.
-#include "variables/hart_parts.h"
+#include "variables/model.h"
 
-namespace quendal::variables {
-namespace {
+namespace quendal::variables::locals {
 
 // --- reserved and bookkeeping -------------------------------------------------
 
@@ -135,12 +135,13 @@ constexpr std::uint16_t kLocal = C({12});
 // Four of the tool variables carry flag 2 instead.
 constexpr std::uint16_t kToolFlag = C({2});
 
-constexpr VarDef kRows[] = {
+inline constexpr VarDef kRows[] = {
     {.name = "__DDC__INVOKEFUNCTIONID",
      .label = "__DDC__INVOKEFUNCTIONID",
      .classes = kLocal,
      .handling = kReadWrite,
-     .type = Signed(1)},
+     .type = Signed(1),
+     .validity = kAlwaysValid},
     {.name = "__DDC__abort_process",
      .label = "abort",
      .classes = kLocal,
@@ -254,35 +255,39 @@ constexpr std::string_view kVolumeUnitHelp =
 
 // Tank linearisation: the settings of the two tables and the tool's own
 // variables.
-constexpr VarDef kToolRows[] = {
+inline constexpr VarDef kToolRows[] = {
     {.name = "Param_HeightUnit_00",
      .label = kHeightUnitLabel,
      .help = kHeightUnitHelp,
      .classes = kLocal,
      .handling = kReadWrite,
      .type = Enum(1, kLengthUnits),
-     .post_edit = Named("post_edit_Param_HeightUnit_00")},
+     .post_edit = Named("post_edit_Param_HeightUnit_00"),
+     .validity = kAlwaysValid},
     {.name = "Param_HeightUnit_01",
      .label = kHeightUnitLabel,
      .help = kHeightUnitHelp,
      .classes = kLocal,
      .handling = kReadWrite,
      .type = Enum(1, kLengthUnits),
-     .post_edit = Named("post_edit_Param_HeightUnit_01")},
+     .post_edit = Named("post_edit_Param_HeightUnit_01"),
+     .validity = kAlwaysValid},
     {.name = "Param_VolumeUnit_00",
      .label = kVolumeUnitLabel,
      .help = kVolumeUnitHelp,
      .classes = kLocal,
      .handling = kReadWrite,
      .type = Enum(1, kVolumeUnits),
-     .post_edit = Named("post_edit_Param_VolumeUnit_00")},
+     .post_edit = Named("post_edit_Param_VolumeUnit_00"),
+     .validity = kAlwaysValid},
     {.name = "Param_VolumeUnit_01",
      .label = kVolumeUnitLabel,
      .help = kVolumeUnitHelp,
      .classes = kLocal,
      .handling = kReadWrite,
      .type = Enum(1, kVolumeUnits),
-     .post_edit = Named("post_edit_Param_VolumeUnit_01")},
+     .post_edit = Named("post_edit_Param_VolumeUnit_01"),
+     .validity = kAlwaysValid},
     {.name = "Param_HeightUnitScale_00",
      .label = "Param_HeightUnitScale_00",
      .classes = kLocal,
@@ -403,12 +408,14 @@ constexpr VarDef kToolRows[] = {
      .label = "|en|TANK DESCRIPTION|de|TANKBESCHREIBUNG|fr|DESCRIPTION CUVE|it|DESCR. SERBATOIO",
      .classes = kLocal,
      .handling = kReadOnly,
-     .type = PackedAscii(32)},
+     .type = PackedAscii(32),
+     .validity = kNeverValid},
     {.name = "LevelTankDescription_LOCAL_01",
      .label = "|en|TANK DESCRIPTION|de|TANKBESCHREIBUNG|fr|DESCRIPTION CUVE|it|DESCR. SERBATOIO",
      .classes = kLocal,
      .handling = kReadOnly,
-     .type = PackedAscii(32)},
+     .type = PackedAscii(32),
+     .validity = kNeverValid},
     {.name = "TableDisplayType", .classes = kLocal, .type = Enum(1, kTableDisplayTypes)},
     {.name = "LocalTableKey", .label = "Table Key", .classes = kLocal, .type = Enum(1, kTableKeys)},
     {.name = "LocalInstanceKey_00",
@@ -426,11 +433,13 @@ constexpr VarDef kToolRows[] = {
     {.name = "StatusCallback_00",
      .label = "Status Callback 00",
      .classes = kLocal,
-     .type = Enum(1, kTransferStates)},
+     .type = Enum(1, kTransferStates),
+     .validity = ValidWhen(&when::CalcOneLinearisesInput)},
     {.name = "StatusCallback_01",
      .label = "Status Callback 01",
      .classes = kLocal,
-     .type = Enum(1, kTransferStates)},
+     .type = Enum(1, kTransferStates),
+     .validity = ValidWhen(&when::CalcTwoLinearises)},
     {.name = "ProgressCallback_00",
      .label = "Progress Callback",
      .classes = kLocal,
@@ -441,9 +450,5 @@ constexpr VarDef kToolRows[] = {
      .type = Signed(1)},
 };
 
-}  // namespace
 
-std::span<const VarDef> LocalRows() { return kRows; }
-std::span<const VarDef> TableToolRows() { return kToolRows; }
-
-}  // namespace quendal::variables
+}  // namespace quendal::variables::locals

@@ -1,18 +1,17 @@
 // The value arrays: the parameter-index map and the points of the two
 // linearisation tables. Each computation installs a new element list.
+#include <iterator>
 #include <string>
 
-#include "catalog/index_map.h"
-#include "catalog/names.h"
-#include "module/routines.h"
+#include "catalog/items.h"
+#include "variables/index_map.h"
+#include "variables/variables.h"
 
-namespace quendal::catalog {
+namespace quendal::variables {
 namespace {
 
 using hostmodel::ItemKind;
 using hostmodel::Ptr;
-
-constexpr int kTablePoints = 32;
 
 class ElementWriter {
  public:
@@ -44,11 +43,10 @@ void ParameterIndexMap(ElementWriter& out) {
 
 // Element k is point k + 1 of one coordinate of one table:
 // Param_Calc_LinX_<k+1>_<table> or Param_Calc_LinY_<k+1>_<table>.
-template <char Axis, int Table>
+template <int Axis, int Table>
 void TablePoints(ElementWriter& out) {
-  for (int k = 0; k < kTablePoints; ++k) {
-    out.Add(k, std::string("Param_Calc_Lin") + Axis + "_" + std::to_string(k + 1) + "_" +
-                   std::to_string(Table));
+  for (int k = 0; k < channels::points::kPoints; ++k) {
+    out.Add(k, std::string(channels::points::RowOf(Axis, k + 1, Table).name.text()));
   }
 }
 
@@ -58,15 +56,15 @@ struct ArrayDef {
 };
 
 constexpr ArrayDef kArrays[] = {
-    {"variable_array_val", &ParameterIndexMap}, {"XValue_00_00", &TablePoints<'X', 0>},
-    {"YValue_00_00", &TablePoints<'Y', 0>},     {"XValue_01_00", &TablePoints<'X', 1>},
-    {"YValue_01_00", &TablePoints<'Y', 1>},
+    {"variable_array_val", &ParameterIndexMap}, {"XValue_00_00", &TablePoints<0, 0>},
+    {"YValue_00_00", &TablePoints<1, 0>},     {"XValue_01_00", &TablePoints<0, 1>},
+    {"YValue_01_00", &TablePoints<1, 1>},
 };
 
 constexpr bool InRegistrationOrder() {
-  if (std::size(kArrays) != kArrayNames.size()) return false;
-  for (std::size_t i = 0; i < kArrayNames.size(); ++i) {
-    if (kArrays[i].name != kArrayNames[i]) return false;
+  if (std::size(kArrays) != catalog::kArrayNames.size()) return false;
+  for (std::size_t i = 0; i < catalog::kArrayNames.size(); ++i) {
+    if (kArrays[i].name != catalog::kArrayNames[i]) return false;
   }
   return true;
 }
@@ -82,4 +80,4 @@ bool ComputeArray(int index, hostmodel::Kernel&, hostmodel::ComponentModel& mode
   return true;
 }
 
-}  // namespace quendal::catalog
+}  // namespace quendal::variables

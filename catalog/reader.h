@@ -5,7 +5,7 @@
 
 #include "hostmodel/kernel.h"
 
-namespace quendal::variables {
+namespace quendal::catalog {
 
 class Reader {
  public:
@@ -37,4 +37,4 @@ class Reader {
 
 using Predicate = bool (*)(Reader&);
 
-}  // namespace quendal::variables
+}  // namespace quendal::catalog

@@ -1,10 +1,10 @@
+#pragma once
 // HART universal variables: the identity data of command 0, tag, descriptor
 // and date, the response code and the device status. Their routines set the
 // help before the label and the handling before the class flags.
-#include "variables/hart_parts.h"
+#include "variables/model.h"
 
-namespace quendal::variables {
-namespace {
+namespace quendal::variables::hart_universal {
 
 constexpr EnumEntry kManufacturer[] = {{243, "Velmora"}};
 constexpr EnumEntry kDeviceType[] = {{169, "Quendal"}};
@@ -91,7 +91,7 @@ constexpr Type Unsigned(std::int16_t size, Limit min = kNoLimit, Limit max = kNo
   return {.code = kUnsigned, .size = size, .min = min, .max = max};
 }
 
-constexpr VarDef kRows[] = {
+inline constexpr VarDef kRows[] = {
     {.name = "manufacturer_id",
      .shape = Shape::HartUniversal,
      .label = "Manufacturer|fr|Fabricant|de|Hersteller|kt|me-ka-",
@@ -326,8 +326,5 @@ constexpr VarDef kRows[] = {
      .type = {.code = kBitEnum, .size = 1, .bound = 128, .bits = kDeviceStatusBits}},
 };
 
-}  // namespace
 
-std::span<const VarDef> HartUniversalRows() { return kRows; }
-
-}  // namespace quendal::variables
+}  // namespace quendal::variables::hart_universal
