@@ -5,16 +5,19 @@
 
 #include <cmath>
 
+#include "cli/sim_clock.h"
 #include "device/sim_transport.h"
 #include "host/command_link.h"
 #include "host/file_io.h"
 #include "host/transports.h"
+#include "host/typed_value.h"
 
 namespace cli {
 namespace {
 
 constexpr std::string_view kSimFilePrefix = "sim:";
 bool sim_state_lost = false;
+bool json_printed = false;
 
 // Writes the simulated device's state back to its file when the job ends.
 class SimStateKeeper {
@@ -124,10 +127,10 @@ void ApplyDeviceSets(Session& session, const std::vector<std::string>& sets) {
   const std::string before = session.sim && !sets.empty() ? session.sim->SaveState() : std::string();
   try {
     for (const auto& text : sets) {
-      auto [name, value] = SplitAssignment(text);
+      auto [name, typed] = SplitAssignment(text);
       if (!session.sim) throw UsageError("--device-set needs the simulated device (--device sim)");
       try {
-        session.sim->Set(name, value);
+        session.sim->Set(name, host::ParseValue(typed));
       } catch (const std::invalid_argument& e) {
         throw UsageError(std::string("--device-set: ") + e.what());
       }
@@ -139,36 +142,81 @@ void ApplyDeviceSets(Session& session, const std::vector<std::string>& sets) {
   }
 }
 
-std::pair<std::string, host::Variant> SplitAssignment(const std::string& text) {
+std::pair<std::string, std::string> SplitAssignment(const std::string& text) {
   auto eq = text.find('=');
   if (eq == std::string::npos || eq == 0) {
     throw UsageError("expected NAME=VALUE, got '" + text + "'");
   }
-  return {text.substr(0, eq), host::ParseValue(std::string_view(text).substr(eq + 1))};
+  return {text.substr(0, eq), text.substr(eq + 1)};
 }
 
 void ApplySets(host::Host& host, const std::vector<std::string>& sets) {
   for (const auto& s : sets) {
-    auto [name, value] = SplitAssignment(s);
+    auto [name, typed] = SplitAssignment(s);
     if (!host.FindVariable(name)) throw UsageError("unknown variable in --set: " + name);
-    host.SetValue(name, std::move(value));
+    try {
+      host.SetValue(name, host::ReadTyped(host, name, typed));
+    } catch (const host::ValueError& e) {
+      throw UsageError(std::string("--set: ") + e.what());
+    }
   }
 }
 
-int Guard(const std::function<int()>& body) {
+Job::Job(const GlobalOptions& options, const std::vector<std::string>& sets,
+         const std::vector<std::string>& device_sets)
+    : session(OpenSession(options)) {
+  // The temperature actions copy these texts into an input's unit; the
+  // module never assigns them, so the host gives them their units.
+  for (auto [name, text] : {std::pair{"loc_Celsuis_string", "°C"}, {"loc_Fahrenheit_string", "°F"},
+                            {"loc_Kelvin_string", "K"}}) {
+    session.host->SetValue(name, host::Variant(std::string(text)));
+  }
+  ApplySets(*session.host, sets);
+  ApplyDeviceSets(session, device_sets);
+  runtime = std::make_unique<host::MethodRuntime>(*session.host);
+  if (session.sim) runtime->SetClock(std::make_shared<cli::SimClock>(session.sim));
+  jobs = std::make_unique<host::DeviceJobs>(*session.host, *runtime);
+}
+
+void Job::FlushTrace(bool trace) {
+  if (trace) {
+    for (const auto& line : runtime->trace()) std::cerr << line << '\n';
+  }
+  runtime->ClearTrace();
+}
+
+void PrintJson(const host::Json& doc) {
+  std::cout << doc.dump(-1, ' ', false, host::Json::error_handler_t::replace) << '\n';
+  json_printed = true;
+}
+
+bool JsonPrinted() { return json_printed; }
+
+int Guard(const std::function<int()>& body, bool json) {
+  auto fail = [json](int code, const std::string& text) {
+    std::cerr << "ddhost: " << text << '\n';
+    if (json && !json_printed) PrintJson({{"error", text}});
+    return code;
+  };
   try {
     const int code = body();
     // A job that could not keep the simulated device's state did not do all it should.
     return code == kExitOk && sim_state_lost ? kExitFailure : code;
   } catch (const UsageError& e) {
-    std::cerr << "ddhost: " << e.what() << '\n';
-    return kExitUsage;
+    return fail(kExitUsage, e.what());
+  } catch (const host::ValueError& e) {
+    return fail(kExitUsage, e.what());
   } catch (const JobError& e) {
-    std::cerr << "ddhost: " << e.what() << '\n';
-    return kExitFailure;
-  } catch (const std::exception& e) {
-    std::cerr << "ddhost: " << e.what() << '\n';
-    return kExitFailure;
+    return fail(kExitFailure, e.what());
+  } catch (const host::JobFailure& e) {
+    return fail(kExitFailure, e.what());
+  } catch (const host::FileError& e) {
+    return fail(kExitFailure, e.what());
+  } catch (const host::HostError& e) {
+    return fail(kExitFailure, e.what());
+  } catch (const std::exception&) {
+    // A library's own text means nothing to a technician.
+    return fail(kExitFailure, "the job stopped on an unexpected internal error; nothing more is known");
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Shared frame of the ddhost commands: global options, the loaded module
-// and host, and the exit-status conventions.
+// and host, and the exit-status conventions. Commands parse, call a job of
+// the host and print; the jobs themselves live in host/.
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -9,7 +10,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/describe.h"
 #include "host/host.h"
+#include "host/method_runtime.h"
+#include "host/transfer.h"
 
 namespace device {
 class SimulatedQuendal;
@@ -70,20 +74,41 @@ Session OpenSession(const GlobalOptions& options);
 // The line named by --device with the timing options (null for sim).
 std::shared_ptr<hart::Transport> OpenLine(const GlobalOptions& options);
 
-// Applies NAME=VALUE assignments to host variables; throws UsageError.
+// Applies NAME=VALUE assignments to host variables, each value read by the
+// variable's own type; throws UsageError.
 void ApplySets(host::Host& host, const std::vector<std::string>& sets);
 // Applies NAME=VALUE assignments to the simulated device's parameters and
 // identity values, all or none; throws UsageError (unknown name, value the
 // type cannot hold, or no simulated device).
 void ApplyDeviceSets(Session& session, const std::vector<std::string>& sets);
 // Splits NAME=VALUE; throws UsageError.
-std::pair<std::string, host::Variant> SplitAssignment(const std::string& text);
+std::pair<std::string, std::string> SplitAssignment(const std::string& text);
+
+// A session with its method runtime (delays on the simulated device's
+// clock) and the host's jobs over the device; --set and --device-set applied.
+struct Job {
+  Session session;
+  std::unique_ptr<host::MethodRuntime> runtime;
+  std::unique_ptr<host::DeviceJobs> jobs;
+
+  Job(const GlobalOptions& options, const std::vector<std::string>& sets,
+      const std::vector<std::string>& device_sets);
+  host::Host& host() { return *session.host; }
+  // Prints the methods' trace to standard error (with --trace) and clears it.
+  void FlushTrace(bool trace);
+};
 
 // A subcommand: adds itself to the app and returns the action to run when chosen.
 using CommandSetup = std::function<void(CLI::App& app, GlobalOptions& options)>;
 bool RegisterCommand(CommandSetup setup);
 
-// Runs a command body with the exit conventions above.
-int Guard(const std::function<int()>& body);
+// Runs a command body with the exit conventions above: one line on standard
+// error for a failure, and with `json` also {"error": TEXT} on standard
+// output (unless the body printed its own document already).
+int Guard(const std::function<int()>& body, bool json = false);
+// Prints one JSON document on standard output.
+void PrintJson(const host::Json& doc);
+// Whether a document has been printed by this invocation.
+bool JsonPrinted();
 
 }  // namespace cli

@@ -1,19 +1,13 @@
-// ddhost read / write / identify: talking to the device through the host's
-// command link, one command at a time.
+// ddhost read / write / identify: one parameter, or the device's identity.
 #include <iostream>
-#include <set>
 
-#include "catalog/index_map.h"
 #include "cli/cli.h"
 #include "cli/identity_view.h"
-#include "cli/value_text.h"
-#include "device/simulated_quendal.h"
 #include "host/command_link.h"
+#include "host/jobs.h"
 
 namespace cli {
 namespace {
-
-constexpr const char* kIndexVariable = "variable_array_index";
 
 struct DeviceOptions {
   bool json = false;
@@ -31,102 +25,64 @@ void AddCommon(CLI::App* cmd, DeviceOptions& o) {
                   "(repeatable)");
 }
 
-std::int64_t IndexOf(host::Host& host, const std::string& name) {
-  for (const auto& p : quendal::catalog::kParameterIndexes) {
-    if (p.variable == name) return p.index;
-  }
-  if (!host.FindVariable(name)) throw UsageError("unknown variable: " + name);
-  throw UsageError(name + " has no parameter index; the device does not read or write it by index");
+host::Json Status(int status) {
+  if (status < 0) return nullptr;
+  return {{"value", status}, {"bits", host::DeviceStatusWords(status)}};
 }
 
-Session Open(GlobalOptions& options, const DeviceOptions& o) {
-  auto session = OpenSession(options);
-  ApplySets(*session.host, o.sets);
-  ApplyDeviceSets(session, o.device_sets);
-  return session;
-}
-
-host::Json Notes(const host::CommandOutcome& outcome) {
-  host::Json notes = host::Json::array();
-  for (const auto& n : outcome.notes) notes.push_back(n);
-  return notes;
-}
-
-// Reads the parameters that decide how NAME is shown (decimal places, unit
-// text, the source that selects them), until no new one turns up.
-void ReadParametersBehind(host::Host& host, const std::string& name, std::vector<std::string>& notes) {
-  std::set<std::string> done;
-  host::HostValues values(host);
-  for (int round = 0; round < 4; ++round) {
-    bool more = false;
-    for (const auto& p : ParametersBehind(host, name)) {
-      if (!done.insert(p).second) continue;
-      more = true;
-      host.SetValue(kIndexVariable, host::Variant(IndexOf(host, p)));
-      const auto out = host.command_link()->Send(170, values);
-      if (!out.ok) notes.push_back("could not read " + p + " to show " + name + ": " + out.message);
-    }
-    if (!more) break;
+void PrintNotes(const std::vector<std::string>& notes, int status) {
+  for (const auto& n : notes) std::cerr << "note: " << n << '\n';
+  const auto words = host::DeviceStatusWords(status);
+  if (!words.empty()) {
+    std::string line;
+    for (const auto& w : words) line += (line.empty() ? "" : ", ") + w;
+    std::cerr << "note: the device reports: " << line << '\n';
   }
 }
 
-// Sends command 170 or 171 for the parameter and reports the result.
-int Transfer(GlobalOptions& options, const DeviceOptions& o, bool write) {
-  auto session = Open(options, o);
-  host::Host& host = *session.host;
-  const std::int64_t index = IndexOf(host, o.name);
-  host::HostValues values(host);
-  // Connecting: the device's identity tells the host its unique address (a
-  // failure here shows again, with its reason, in the command that follows).
-  host.command_link()->Send(0, values);
-  std::vector<std::string> notes;
-  if (write) {
-    // Enumeration texts and types as the device's configuration has them.
-    ReadParametersBehind(host, o.name, notes);
-    host.SetValue(o.name, ValueFor(host, o.name, o.value));
-  }
-  host.SetValue(kIndexVariable, host::Variant(index));
-  const auto outcome = host.command_link()->Send(write ? 171 : 170, values);
-  host::Json doc = {{"name", o.name}, {"index", index}, {"ok", outcome.ok},
-                    {"response_code", outcome.response_code}};
-  if (outcome.ok) {
-    notes.insert(notes.end(), outcome.notes.begin(), outcome.notes.end());
-    ReadParametersBehind(host, o.name, notes);
-    const ShownValue shown = Show(host, o.name);
-    const host::Json fields = shown.ToJson();
-    for (const auto& [k, v] : fields.items()) doc[k] = v;
-    doc["notes"] = notes;
+int Parameter(const GlobalOptions& options, const DeviceOptions& o, bool write) {
+  Job job(options, o.sets, o.device_sets);
+  host::ParameterResult r;
+  try {
+    r = write ? host::WriteParameter(*job.jobs, o.name, o.value) : host::ReadParameter(*job.jobs, o.name);
+  } catch (const host::JobFailure& e) {
     if (o.json) {
-      std::cout << doc.dump() << '\n';
-    } else {
-      std::cout << shown.Line(o.name) << '\n';
-      for (const auto& n : notes) std::cerr << "note: " << n << '\n';
+      const auto code = job.host().GetValue("response_code");
+      PrintJson({{"name", o.name}, {"ok", false}, {"error", e.what()},
+                 {"response_code", code.IsEmpty() ? host::Json(nullptr) : host::Json(code.AsInt())}});
     }
-    return kExitOk;
+    throw;
   }
-  doc["error"] = outcome.message;
-  doc["notes"] = Notes(outcome);
-  if (o.json) std::cout << doc.dump() << '\n';
-  std::string code = outcome.response_code >= 0 ? " (response code " + std::to_string(outcome.response_code) + ")" : "";
-  throw JobError((write ? "write " : "read ") + o.name + ": " + outcome.message + code);
+  if (o.json) {
+    host::Json doc = {{"name", o.name}, {"label", host::LabelOf(job.host(), o.name)}, {"index", r.index},
+                      {"ok", true}, {"response_code", r.response_code}};
+    for (const auto& [k, v] : r.shown.ToJson().items()) doc[k] = v;
+    doc["device_status"] = Status(r.device_status);
+    doc["notes"] = r.notes;
+    PrintJson(doc);
+  } else {
+    std::cout << r.shown.Line(o.name) << '\n';
+    PrintNotes(r.notes, r.device_status);
+  }
+  return kExitOk;
 }
 
-int Identify(GlobalOptions& options, const DeviceOptions& o) {
-  auto session = Open(options, o);
-  host::Host& host = *session.host;
+int Identify(const GlobalOptions& options, const DeviceOptions& o) {
+  Job job(options, o.sets, o.device_sets);
+  host::Host& host = job.host();
   host::HostValues values(host);
   host::Json doc = {{"values", host::Json::object()}, {"texts", host::Json::object()}};
-  host::Json notes = host::Json::array();
+  std::vector<std::string> notes;
   std::vector<std::string> lines;
+  int status = -1;
   for (int number : {0, 13}) {
     const auto outcome = host.command_link()->Send(number, values);
-    for (const auto& n : outcome.notes) notes.push_back(n);
-    if (!outcome.ok) {
-      throw JobError("identify: command " + std::to_string(number) + ": " + outcome.message);
-    }
+    notes.insert(notes.end(), outcome.notes.begin(), outcome.notes.end());
+    if (!outcome.ok) throw JobError("identify: command " + std::to_string(number) + ": " + outcome.message);
+    status = outcome.device_status;
     for (const auto& name : outcome.stored) {
       if (name == "response_code" || doc["values"].contains(name)) continue;
-      const ShownValue shown = Show(host, name);
+      const auto shown = host::Show(host, name);
       doc["values"][name] = shown.value;
       if (shown.description) doc["texts"][name] = *shown.description;
       lines.push_back(shown.Line(name));
@@ -135,12 +91,13 @@ int Identify(GlobalOptions& options, const DeviceOptions& o) {
   if (auto* link = dynamic_cast<host::HartCommandLink*>(host.command_link()); link && link->identity()) {
     ShowIdentity(*link->identity(), doc, lines);
   }
+  doc["device_status"] = Status(status);
   doc["notes"] = notes;
   if (o.json) {
-    std::cout << doc.dump() << '\n';
+    PrintJson(doc);
   } else {
     for (const auto& l : lines) std::cout << l << '\n';
-    for (const auto& n : notes) std::cerr << "note: " << n.get<std::string>() << '\n';
+    PrintNotes(notes, status);
   }
   return kExitOk;
 }
@@ -154,30 +111,32 @@ const bool registered = RegisterCommand([](CLI::App& app, GlobalOptions& options
   read->add_option("NAME", read_opts->name, "Parameter variable, e.g. Param_AI_Unit_0")->required();
   AddCommon(read, *read_opts);
   read->callback([&options, read_opts] {
-    options.exit_code = Guard([&] { return Transfer(options, *read_opts, false); });
+    options.exit_code = Guard([&] { return Parameter(options, *read_opts, false); }, read_opts->json);
   });
 
   auto write_opts = std::make_shared<DeviceOptions>();
   auto* write = app.add_subcommand(
       "write",
       "Write one device parameter with command 171 under its parameter index and show the value the "
-      "device took, or the device's response-code text (exit 1)");
+      "device took. The value is checked first (type, limits, entries, length) and refused, with nothing "
+      "sent, when the module shows the parameter read only or not in use under the device's settings");
   write->add_option("NAME", write_opts->name, "Parameter variable, e.g. Param_AI_Unit_0")->required();
   write->add_option("VALUE", write_opts->value,
-                    "New value: a number, a text, or the English text of an enumeration entry")
+                    "New value: text exactly as typed for a text parameter; a number; or an enumeration "
+                    "entry's value or text in any of the module's languages")
       ->required();
   AddCommon(write, *write_opts);
   write->callback([&options, write_opts] {
-    options.exit_code = Guard([&] { return Transfer(options, *write_opts, true); });
+    options.exit_code = Guard([&] { return Parameter(options, *write_opts, true); }, write_opts->json);
   });
 
   auto id_opts = std::make_shared<DeviceOptions>();
   auto* identify = app.add_subcommand(
-      "identify", "Read the device's identity with commands 0 and 13 (manufacturer, model, revisions, "
-                  "device id, tag, descriptor, date)");
+      "identify", "Read the identity of whatever device answers, with commands 0 and 13 (manufacturer, "
+                  "model, revisions, device id, tag, descriptor, date) and its status in words");
   AddCommon(identify, *id_opts);
   identify->callback([&options, id_opts] {
-    options.exit_code = Guard([&] { return Identify(options, *id_opts); });
+    options.exit_code = Guard([&] { return Identify(options, *id_opts); }, id_opts->json);
   });
 });
 

@@ -7,6 +7,26 @@ namespace cli {
 std::vector<CommandSetup>& Commands();
 }
 
+namespace {
+
+constexpr const char* kVersion = "ddhost 1.4.188 (Quendal device-description module host)";
+
+// The first word that is neither an option nor an option's value: the command.
+std::string CommandWord(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--module" || a == "--device") {
+      ++i;
+      continue;
+    }
+    if (a.rfind("-", 0) == 0) continue;
+    return a;
+  }
+  return {};
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{
       "ddhost - reference host for the Quendal device-description module.\n"
@@ -15,6 +35,7 @@ int main(int argc, char** argv) {
       "ddhost"};
   app.require_subcommand(1);
   app.fallthrough();
+  app.set_version_flag("--version", kVersion);
   cli::GlobalOptions options;
   app.add_option("--module", options.module_path,
                  "Module file to load (default: ../lib/DDCQMV_HF3A90401.so next to ddhost)");
@@ -43,11 +64,22 @@ int main(int argc, char** argv) {
                  "Key file for a secure HART-IP session (version 2, TLS with a pre-shared key); "
                  "one line IDENTITY:HEXKEY, readable by its owner only");
   for (auto& setup : cli::Commands()) setup(app, options);
+  const std::string word = CommandWord(argc, argv);
+  if (!word.empty()) {
+    bool known = false;
+    for (const auto* sub : app.get_subcommands([](CLI::App*) { return true; })) known = known || sub->get_name() == word;
+    if (!known) {
+      std::cerr << "ddhost: '" << word << "' is not a ddhost command; see ddhost --help for the commands\n";
+      return cli::kExitUsage;
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::cerr << "ddhost: " << e.what() << " (see ddhost --help)\n";

@@ -103,10 +103,14 @@ std::optional<std::string> HartCommandLink::Exchange(const hart::Frame& request,
   try {
     answer = transport_->Exchange(hart::EncodeFrame(request));
   } catch (const hart::TransportError& e) {
+    lost_ = true;
     return std::string(e.what());
   }
   const std::string which = "command " + std::to_string(request.command);
-  if (answer.empty()) return "no answer from " + Describe(*transport_) + " to " + which;
+  if (answer.empty()) {
+    lost_ = true;
+    return "no answer from " + Describe(*transport_) + " to " + which;
+  }
   auto decoded = hart::DecodeFrame(answer, {transport_->MinReplyPreambles()});
   if (!decoded.ok()) return "malformed reply to " + which + ": " + decoded.message;
   reply = std::move(*decoded.frame);
@@ -149,7 +153,15 @@ std::optional<std::string> HartCommandLink::Identify() {
 }
 
 CommandOutcome HartCommandLink::Send(int number, CommandValues& values) {
+  CommandOutcome out = SendOnce(number, values);
+  out.link_lost = lost_;
+  lost_ = false;
+  return out;
+}
+
+CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
   CommandOutcome out;
+  lost_ = false;
   if (number < 0 || number > 255) {
     out.message = "command " + std::to_string(number) + " has no one-byte HART number";
     return out;
@@ -193,6 +205,7 @@ CommandOutcome HartCommandLink::Send(int number, CommandValues& values) {
 
   const int code = reply.response_code();
   out.response_code = code;
+  out.device_status = reply.device_status();
   const ResponseCodeEntry* entry = layout.FindCode(code);
   bool failed = entry == nullptr || entry->type >= 3;
   if (entry == nullptr) {

@@ -59,6 +59,7 @@ class HartCommandLink final : public CommandLink {
 
  private:
   std::string CommandName(int number);
+  CommandOutcome SendOnce(int number, CommandValues& values);
   // Learns the unique address from a command-0 reply (frame data, status included).
   void LearnIdentity(hart::ByteSpan data);
   // Sends a bare command 0 (or command 11 with the tag) to learn the unique
@@ -74,6 +75,7 @@ class HartCommandLink final : public CommandLink {
   std::optional<hart::Address> unique_;
   std::optional<DeviceIdentity> identity_;
   std::uint8_t preambles_ = 5;
+  bool lost_ = false;  // the last exchange got no reply or the connection failed
   std::map<int, std::string> command_names_;
   std::map<std::string, std::optional<hart::FieldType>> types_;
 };

@@ -24,6 +24,10 @@ struct CommandOutcome {
   std::string message;              // what went wrong, worded for the user
   std::vector<std::string> stored;  // variables stored from the reply, in reply order
   std::vector<std::string> notes;   // what the host skipped or noticed while decoding
+  // No reply came after the transport's own retries, or the connection
+  // failed: a job stops at once instead of sending the next command.
+  bool link_lost = false;
+  int device_status = -1;           // the reply's device status byte; -1 when no reply came
 };
 
 class CommandLink {

@@ -4,6 +4,7 @@
 // and handling the module gives it now, and methods as such.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/describe.h"
 
@@ -16,6 +17,16 @@ namespace host {
 // "label" is the LocalizedText as the module set it (null when it set none),
 // "text" what a user of language `lang` reads. A menu that would contain
 // itself is shown with "recursive": true and no entries.
-Json MenuTree(Host& host, const std::string& root, std::string_view lang);
+// A variable node also carries "shown": its value as a user reads it (display
+// format, enumeration text in `lang`, unit), null when it holds none.
+// Variables the module shows as invalid are left out unless `all`.
+Json MenuTree(Host& host, const std::string& root, std::string_view lang, bool all = true);
+
+// The languages the module's texts carry ("en" for the default part), sorted.
+std::vector<std::string> ModuleLanguages(Host& host);
+
+// The host's status words in one of the module's languages (English where
+// it has none): "invalid", "read only", "read/write", "write only", "no access", "method".
+std::string StatusWord(const std::string& word, std::string_view lang);
 
 }  // namespace host

@@ -164,7 +164,7 @@ class RunContext final : public hostmodel::DDMethodContext,
     }
     aborted_ = !outcome.ok && !(Covered(outcome) && Option(outcome) == 0);
     if (aborted_) {
-      rt_.NoteFailure(*this, Call("SendCommand", number), FailureInWords(outcome));
+      rt_.NoteFailure(*this, Call("SendCommand", number), FailureInWords(outcome), outcome.link_lost);
     }
     rt_.RunPostReadActions(outcome.stored);
     if (outcome.ok) return 0;
@@ -487,9 +487,10 @@ bool MethodRuntime::InjectedFailure(std::size_t depth) {
   return fail_at_ > 0 && step_number_ == fail_at_;
 }
 
-void MethodRuntime::NoteFailure(const RunContext& run, std::string operation, std::string reason) {
+void MethodRuntime::NoteFailure(const RunContext& run, std::string operation, std::string reason, bool link_lost) {
   if (first_failure_) return;
-  first_failure_ = FailedStep{run.name_, run.depth_, step_number_, std::move(operation), std::move(reason)};
+  first_failure_ =
+      FailedStep{run.name_, run.depth_, step_number_, std::move(operation), std::move(reason), link_lost};
 }
 
 }  // namespace host

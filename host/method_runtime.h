@@ -30,6 +30,7 @@ struct FailedStep {
   int number = 0;         // its number among the top-level run's checked steps (0 when nested)
   std::string operation;  // the step as its trace line shows it, e.g. SendCommand(171)
   std::string reason;     // what went wrong, in the user's words
+  bool link_lost = false; // no reply came after the transport's retries, or the connection failed
 };
 
 class MethodRuntime {
@@ -90,7 +91,7 @@ class MethodRuntime {
   // Counts a step that a body checks for an abort; true when it is the one
   // that must fail (only steps of the top-level run count).
   bool InjectedFailure(std::size_t depth);
-  void NoteFailure(const RunContext& run, std::string operation, std::string reason);
+  void NoteFailure(const RunContext& run, std::string operation, std::string reason, bool link_lost = false);
 
   Host& host_;
   std::shared_ptr<Clock> clock_ = std::make_shared<VirtualClock>();

@@ -19,6 +19,13 @@ std::size_t TransferReport::failures() const {
   return n;
 }
 
+const Step* TransferReport::LinkLost() const {
+  for (const auto& s : steps) {
+    if (s.link_lost) return &s;
+  }
+  return nullptr;
+}
+
 std::map<std::string, std::int64_t> ParameterIndexes(Host& host) {
   std::map<std::string, std::int64_t> out;
   auto array = host.ComputeArray("variable_array_val");
@@ -43,6 +50,37 @@ std::optional<std::string> DeviceJobs::Connect() {
   return std::nullopt;
 }
 
+std::optional<std::string> DeviceJobs::CheckIdentity() {
+  // The module names the one maker and model it describes as the only
+  // entries of these two enumerations.
+  std::string found, described;
+  bool same = true;
+  for (const char* name : {"manufacturer_id", "device_type"}) {
+    const std::int64_t value = host_.GetValue(name).AsInt();
+    auto attrs = host_.ComputeVariable(name);
+    auto spec = std::dynamic_pointer_cast<TypeSpec>(attrs->spec);
+    if (!spec || spec->enums.empty()) continue;
+    bool listed = false;
+    std::string entries;
+    for (const auto& [v, entry] : spec->enums) {
+      listed = listed || v == value;
+      entries += (entries.empty() ? "" : " or ") + std::to_string(v) + " (" + ResolveText(entry->Description(), "en") + ")";
+    }
+    same = same && listed;
+    const std::string what = std::string(name) == "manufacturer_id" ? "manufacturer " : "device type ";
+    found += (found.empty() ? "" : ", ") + what + std::to_string(value);
+    described += (described.empty() ? "" : ", ") + what + entries;
+  }
+  if (same) return std::nullopt;
+  return "the connected device is not the one this module describes: it reports " + found +
+         "; the module describes " + described + ". Nothing was read or written";
+}
+
+std::optional<std::string> DeviceJobs::Attach() {
+  if (auto why = Connect()) return "cannot reach the device: " + *why;
+  return CheckIdentity();
+}
+
 Step DeviceJobs::Read(const std::string& variable) { return Exchange(variable, 170); }
 Step DeviceJobs::Write(const std::string& variable) { return Exchange(variable, 171); }
 
@@ -56,6 +94,8 @@ Step DeviceJobs::Exchange(const std::string& variable, int command) {
   const auto outcome = host_.command_link()->Send(command, values);
   step.ok = outcome.ok;
   step.message = outcome.message;
+  step.response_code = outcome.response_code;
+  step.link_lost = outcome.link_lost;
   return step;
 }
 
@@ -92,23 +132,30 @@ std::string DeviceJobs::EnumText(const std::string& variable, std::int64_t value
   return std::to_string(value);
 }
 
-std::int64_t DeviceJobs::RunHook(const std::string& method, TransferReport& report) {
+void DeviceJobs::RunHook(const std::string& method, TransferReport& report) {
   // No method assigns 0: the host clears the reason before a hook runs.
   host_.SetValue(kAbortProcess, Variant(std::int64_t{0}));
   runtime_.Execute(method);
   report.abort_reason = host_.GetValue(kAbortProcess).AsInt();
   if (report.abort_reason != 0) report.abort_text = EnumText(kAbortProcess, report.abort_reason);
-  return report.abort_reason;
+  // A check that could not be carried out is no check passed.
+  if (const auto& failed = runtime_.first_failure(); failed && report.abort_reason == 0) {
+    report.check_failure = "the check " + method + " could not be completed: " + failed->operation + ": " +
+                           failed->reason;
+  }
 }
 
 TransferReport DeviceJobs::Upload() {
   TransferReport report;
-  if (RunHook("__DDC__init_upload", report) != 0) return report;
+  RunHook("__DDC__init_upload", report);
+  if (report.refused()) return report;
   std::vector<std::string> stored;
   for (const auto& variable : MenuVariables("upload_variables")) {
     Step step = Read(variable);
     if (step.ok && step.index >= 0) stored.push_back(variable);
+    const bool lost = step.link_lost;
     report.steps.push_back(std::move(step));
+    if (lost) return report;
   }
   // A source's post-read action writes the ranges and set points that follow
   // it; run now, they write back what the device holds instead of values the
@@ -122,16 +169,26 @@ TransferReport DeviceJobs::Upload() {
 
 TransferReport DeviceJobs::Download() {
   TransferReport report;
-  if (RunHook("__DDC__init_download", report) != 0) return report;
+  host_.SetValue("Param_Download", Variant(std::int64_t{0}));
+  RunHook("__DDC__init_download", report);
+  if (report.refused()) {
+    // The hook marks the device as being written before its last checks;
+    // a refusal after that mark takes the mark back.
+    const bool marked = host_.GetValue("Param_Download").AsInt() != 0;
+    const bool lost = runtime_.first_failure() && runtime_.first_failure()->link_lost;
+    if (marked && !lost) runtime_.Execute("__DDC__post_download");
+    return report;
+  }
   for (const auto& variable : MenuVariables("download_variables")) {
     if (!host_.ComputeVariable(variable)->CanWrite()) {
-      report.steps.push_back({variable, indexes_.count(variable) ? indexes_[variable] : -1, true, true,
-                              "read only"});
+      Step skipped{variable, indexes_.count(variable) ? indexes_[variable] : -1, true, true, "read only"};
+      report.steps.push_back(skipped);
       continue;
     }
     report.steps.push_back(Write(variable));
+    if (!report.steps.back().ok) break;
   }
-  runtime_.Execute("__DDC__post_download");
+  if (!report.LinkLost()) runtime_.Execute("__DDC__post_download");
   return report;
 }
 

@@ -4,6 +4,7 @@
 // one value with the actions the device description attaches to it.
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,21 +16,36 @@ namespace host {
 // variable_array_val maps them.
 std::map<std::string, std::int64_t> ParameterIndexes(Host& host);
 
+// A job that could not do all that was asked; the text says what failed and
+// what to do, in the user's words.
+class JobFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 struct Step {
   std::string variable;
   std::int64_t index = -1;  // -1: a host variable without index (not sent)
   bool ok = true;
   bool skipped = false;  // read only for the host: not written
   std::string message;
+  int response_code = -1;
+  bool link_lost = false;  // no reply came, or the connection failed
 };
 
 struct TransferReport {
   // A hook refused the transfer: the value of __DDC__abort_process and its text.
   std::int64_t abort_reason = 0;
   std::string abort_text;
+  // A step of the check hook failed (no answer, an error response code, a
+  // command the device does not know): the check is not complete.
+  std::string check_failure;
   std::vector<Step> steps;
-  bool refused() const { return abort_reason != 0; }
+  bool refused() const { return abort_reason != 0 || !check_failure.empty(); }
+  std::string RefusalText() const { return abort_reason != 0 ? abort_text : check_failure; }
   std::size_t failures() const;
+  // The step at which the link was lost, if it was.
+  const Step* LinkLost() const;
 };
 
 class DeviceJobs {
@@ -39,6 +55,13 @@ class DeviceJobs {
   // Command 0, then the post-read actions of what it stored (the device's
   // identity makes the host's work online). The reason on failure.
   std::optional<std::string> Connect();
+  // Whether the connected device is the one the module describes: the
+  // manufacturer and device type command 0 reported against the entries the
+  // module gives manufacturer_id and device_type. The reason when not.
+  std::optional<std::string> CheckIdentity();
+  // Connect, then CheckIdentity: what every job that reads or writes
+  // parameters does first.
+  std::optional<std::string> Attach();
   // Reads one parameter with command 170 (or writes it with 171) under its index.
   Step Read(const std::string& variable);
   Step Write(const std::string& variable);
@@ -46,11 +69,14 @@ class DeviceJobs {
   // __DDC__init_upload, then every entry of upload_variables in order, read
   // from the device; the post-read actions of what was read run once the
   // whole configuration is in the host, so they see the device's values.
+  // Stops at once when the link is lost.
   TransferReport Upload();
   // __DDC__init_download, then every entry of download_variables written in
   // order (those the host shows read only are skipped, as for a user), then
-  // __DDC__post_download. Writes go on after a failed one; each failure is
-  // reported.
+  // __DDC__post_download. A failed write ends the writing (the closing step
+  // still runs unless the link is lost); a failed step of the check hook
+  // refuses the download, and the closing step then takes the device out
+  // of download mode if the hook had put it there.
   TransferReport Download();
 
   // Assigns the value; online (after Connect) writes it to the device and
@@ -59,13 +85,20 @@ class DeviceJobs {
 
   // The text the host shows for a value of an enumerated variable.
   std::string EnumText(const std::string& variable, std::int64_t value);
+  // The variables a transfer menu (upload_variables, download_variables)
+  // lists for the present values, in order.
+  std::vector<std::string> MenuVariables(const std::string& menu);
+
+  const std::map<std::string, std::int64_t>& indexes() const { return indexes_; }
+  Host& host() { return host_; }
+  MethodRuntime& runtime() { return runtime_; }
 
  private:
   // Command 170 or 171 for the variable under its parameter index.
   Step Exchange(const std::string& variable, int command);
-  // Runs a hook with __DDC__abort_process reset to 0 first; the reason it left.
-  std::int64_t RunHook(const std::string& method, TransferReport& report);
-  std::vector<std::string> MenuVariables(const std::string& menu);
+  // Runs a hook with __DDC__abort_process reset to 0 first; the reason it
+  // left, or a failed step of it, goes into the report.
+  void RunHook(const std::string& method, TransferReport& report);
   std::vector<std::string> Actions(const std::string& variable, int which);
 
   Host& host_;

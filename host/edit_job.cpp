@@ -1,0 +1,135 @@
+// One value edited as a user does, and the linearisation tables.
+#include "host/jobs.h"
+#include "host/typed_value.h"
+
+namespace host {
+namespace {
+
+bool SameValue(const Variant& a, const Variant& b) {
+  if (a == b) return true;
+  if (a.IsText() || b.IsText() || a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() && b.IsEmpty();
+  return a.AsDouble() == b.AsDouble();
+}
+
+std::map<std::string, Variant> Snapshot(Host& host, const std::map<std::string, std::int64_t>* only) {
+  std::map<std::string, Variant> out;
+  for (const auto& item : host.registry().items) {
+    auto v = std::dynamic_pointer_cast<Variable>(item);
+    if (v && (!only || only->count(v->name()))) out[v->name()] = v->value;
+  }
+  return out;
+}
+
+std::string FailedStep(const MethodRuntime& runtime) {
+  const auto& f = runtime.first_failure();
+  return f ? f->method + " stopped at " + f->operation + ": " + f->reason : std::string();
+}
+
+}  // namespace
+
+EditResult EditValue(DeviceJobs& jobs, const std::string& name, const std::string& typed, bool online) {
+  Host& host = jobs.host();
+  if (!host.FindVariable(name)) throw ValueError("unknown variable: " + name);
+  EditResult result;
+  if (online) {
+    if (auto why = jobs.Attach()) throw JobFailure("edit " + name + ": " + *why);
+    // The actions and the checks read related values: the device's configuration first.
+    const auto upload = jobs.Upload();
+    if (upload.refused()) throw JobFailure("edit " + name + ": cannot read the device's configuration: " + upload.RefusalText());
+    for (const auto& s : upload.steps) {
+      if (!s.ok) {
+        throw JobFailure("edit " + name + ": cannot read the device's configuration: " + s.variable + ": " +
+                         s.message + "; nothing was written");
+      }
+    }
+    jobs.runtime().ClearTrace();
+  } else {
+    host.SetValue("loc_isOnline", Variant(std::int64_t{0}));
+  }
+  const Variant value = ReadTyped(host, name, typed);
+  if (auto why = CheckForDevice(host, name, value)) throw JobFailure("edit " + name + ": " + *why + "; nothing was changed");
+  if (auto why = WhyNotWritable(host, name)) throw JobFailure("edit " + name + ": " + *why + "; nothing was changed");
+
+  const auto before = Snapshot(host, online ? &jobs.indexes() : nullptr);
+  const Step step = jobs.Edit(name, value, online);
+  if (!step.ok) {
+    host.SetValue(name, before.count(name) ? before.at(name) : Variant());
+    std::string code = step.response_code >= 0 ? " (response code " + std::to_string(step.response_code) + ")" : "";
+    throw JobFailure("edit " + name + ": the device refused it: " + step.message + code + "; nothing was changed");
+  }
+  const std::string action_failure = FailedStep(jobs.runtime());
+  for (const auto& [n, old] : Snapshot(host, online ? &jobs.indexes() : nullptr)) {
+    const Variant was = before.count(n) ? before.at(n) : Variant();
+    if (SameValue(was, old)) continue;
+    Variant now = old;
+    if (online) {
+      // What the device holds now, not what the host meant to write.
+      const Step back = jobs.Read(n);
+      if (!back.ok) {
+        result.notes.push_back("could not read " + n + " back: " + back.message);
+        continue;
+      }
+      now = host.GetValue(n);
+      if (SameValue(was, now)) continue;
+    }
+    result.changes.push_back({n, LabelOf(host, n), ShowValue(host, n, was), ShowValue(host, n, now)});
+  }
+  if (!action_failure.empty()) {
+    result.notes.push_back("the edit's actions did not complete: " + action_failure);
+    result.failed = "edit " + name + ": the value was written, but " + action_failure +
+                    "; check the changes listed";
+  }
+  return result;
+}
+
+TableResult TableTransfer(DeviceJobs& jobs, int table, bool write,
+                          const std::vector<std::pair<double, double>>& points) {
+  Host& host = jobs.host();
+  const std::string suffix = table == 1 ? "_00" : "_01";
+  const std::string t = std::to_string(table - 1);
+  auto point = [&](char axis, int n) { return std::string("Param_Calc_Lin") + axis + "_" + std::to_string(n) + "_" + t; };
+  const std::string what = std::string("table ") + (write ? "write " : "read ") + std::to_string(table);
+  if (auto why = jobs.Attach()) throw JobFailure(what + ": " + *why);
+  if (write) {
+    for (int n = 1; n <= 32; ++n) {
+      const auto p = n <= static_cast<int>(points.size()) ? points[n - 1] : std::pair<double, double>{0, 0};
+      host.SetValue(point('X', n), Variant(p.first));
+      host.SetValue(point('Y', n), Variant(p.second));
+    }
+    host.SetValue("__DDC__abort_process", Variant(std::int64_t{0}));
+  }
+  const std::string method = (write ? "WriteTableToDevice" : "ReadTableFromDevice") + suffix;
+  jobs.runtime().Execute(method);
+  const auto failure = jobs.runtime().first_failure();
+  TableResult r;
+  r.table = table;
+  const std::int64_t status = host.GetValue("StatusCallback" + suffix).AsInt();
+  r.status = jobs.EnumText("StatusCallback" + suffix, status);
+  const std::int64_t refused = write ? host.GetValue("__DDC__abort_process").AsInt() : 0;
+  const std::int64_t done = write ? 10 : 8;  // EXIT_WRITE_TABLE, EXIT_READ_TABLE
+  if (refused == 0 && status == done && !failure) {
+    r.count = host.GetValue(std::string("Param_Calc_LinCount_") + t);
+    for (int n = 1; n <= 32; ++n) r.points.emplace_back(host.GetValue(point('X', n)), host.GetValue(point('Y', n)));
+    return r;
+  }
+  std::string why = refused != 0 ? jobs.EnumText("__DDC__abort_process", refused)
+                                 : failure ? failure->operation + ": " + failure->reason : r.status;
+  if (!write) throw JobFailure(what + " did not complete: " + why);
+  // The write method leaves the device in download mode and registers no
+  // abort method; the host runs it and takes the device out of that mode.
+  const bool lost = failure && failure->link_lost;
+  std::string after;
+  if (!lost) {
+    jobs.runtime().Execute("abort_" + method);
+    host.SetValue("Param_Download", Variant(std::int64_t{0}));
+    const Step out = jobs.Write("Param_Download");
+    after = out.ok ? "; the device was taken out of download mode"
+                   : "; the device could not be taken out of download mode (" + out.message + ")";
+  } else {
+    after = "; the link was lost, the device may still be in download mode";
+  }
+  throw JobFailure(what + " failed (" + why + ")" + after + "; the device's table " + std::to_string(table) +
+                   " is incomplete: write it again");
+}
+
+}  // namespace host

@@ -1,0 +1,105 @@
+#pragma once
+// What a technician asks of ddhost, as whole jobs: each one either does all
+// that was asked or throws JobFailure with one sentence saying what failed
+// and what to do. They run over DeviceJobs and share one vocabulary with
+// the command line's JSON documents: "name", "label", "value", "text",
+// "unit", "description", "changes", "notes".
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/shown_value.h"
+#include "host/transfer.h"
+
+namespace host {
+
+// ---- one parameter (read, write) ----
+
+struct ParameterResult {
+  std::string name;
+  std::int64_t index = -1;
+  int response_code = -1;
+  int device_status = -1;
+  ShownValue shown;
+  std::vector<std::string> notes;
+};
+// Reads the parameter with command 170 (and the parameters that decide how
+// it is shown). Throws ValueError for a name that is no device parameter,
+// JobFailure for a failure of the device or the link.
+ParameterResult ReadParameter(DeviceJobs& jobs, const std::string& name);
+// Reads what decides whether the parameter may be written, checks the
+// value (type: ValueError; limits, entries, length, read only, not in use:
+// JobFailure, nothing sent), then writes it with command 171.
+ParameterResult WriteParameter(DeviceJobs& jobs, const std::string& name, const std::string& typed);
+
+// Why the module forbids writing the variable under the host's present
+// values (read only, or not in use), with the values that decide it, in
+// words; nullopt when it may be written.
+std::optional<std::string> WhyNotWritable(Host& host, const std::string& name);
+
+// Reads from the device the parameters NAME's attributes (and validity)
+// depend on, until no new one turns up; notes what could not be read.
+void ReadParametersBehind(DeviceJobs& jobs, const std::string& name, std::vector<std::string>& notes);
+
+// ---- datasets (upload, download, menu offline) ----
+
+// {"device": {manufacturer_id, device_type, device_id, ...}, "values": {NAME: VALUE}}
+Json MakeDataset(Host& host, const std::vector<Step>& steps);
+// Parses and checks a dataset's text: its shape, that every value is of its
+// variable's type (ValueError texts become JobFailure, naming `source`),
+// and loads the values into the host. Returns the dataset's identity object.
+Json LoadDataset(Host& host, const std::string& text, const std::string& source);
+
+// The device's configuration as a dataset, after the upload check. Throws
+// JobFailure (nothing to keep) when any value could not be read.
+Json UploadDataset(DeviceJobs& jobs);
+
+struct DownloadOptions {
+  bool rollback = true;  // keep the device's configuration first, write it back on a refusal
+};
+struct DownloadResult {
+  std::size_t written = 0;
+  std::size_t skipped = 0;  // read only for the host
+  std::vector<std::string> notes;
+};
+// Checks the whole dataset (shape, identity against the connected device,
+// every value to be written), keeps the device's configuration, runs the
+// download check and writes the download list. On a refused write the kept
+// values are written back and the failure names what still differs.
+DownloadResult DownloadDataset(DeviceJobs& jobs, const std::string& text, const std::string& source,
+                               const DownloadOptions& options);
+
+// ---- edit ----
+
+struct Change {
+  std::string name;
+  std::string label;
+  ShownValue before, after;
+};
+struct EditResult {
+  std::vector<Change> changes;  // device parameters (online) or host values (offline) that changed
+  std::vector<std::string> notes;
+  // Set when the value went in but one of its actions failed: the job did
+  // not do all that was asked.
+  std::string failed;
+};
+// Online: reads the device's configuration, checks the value and that the
+// module lets it be written now, writes it, runs its actions, and reads
+// back what changed. Offline: the host's values only.
+EditResult EditValue(DeviceJobs& jobs, const std::string& name, const std::string& typed, bool online);
+
+// ---- linearisation tables ----
+
+struct TableResult {
+  int table = 0;
+  std::string status;
+  Variant count;
+  std::vector<std::pair<Variant, Variant>> points;
+};
+// Runs the module's table read or write method. A failed write runs its
+// abort method and takes the device out of download mode where the link
+// allows, then fails saying the table is incomplete.
+TableResult TableTransfer(DeviceJobs& jobs, int table, bool write,
+                          const std::vector<std::pair<double, double>>& points);
+
+}  // namespace host

@@ -1,0 +1,135 @@
+#include "host/shown_value.h"
+
+#include <cstdio>
+#include <regex>
+#include <set>
+
+#include "hart/data.h"
+#include "host/localized_text.h"
+
+namespace host {
+namespace {
+
+// Passes the module's requests on to the host and notes which variables it asks for.
+class RecordingKernel final : public hostmodel::Kernel {
+ public:
+  explicit RecordingKernel(Host& host) : host_(host) {}
+  Ptr<hostmodel::DDVariable> GetVariable(Ptr<hostmodel::DDItemRef> ref) override {
+    if (ref && seen_.insert(ref->Name()).second) names.push_back(ref->Name());
+    return host_.GetVariable(std::move(ref));
+  }
+  Ptr<hostmodel::DDArray> GetArray(Ptr<hostmodel::DDItemRef> ref) override { return host_.GetArray(std::move(ref)); }
+  Ptr<hostmodel::DDItem> GetArrayElement(Ptr<hostmodel::DDArray> array, const Variant& index) override {
+    return host_.GetArrayElement(std::move(array), index);
+  }
+  Ptr<hostmodel::DDMethod> GetMethod(Ptr<hostmodel::DDItemRef> ref) override { return host_.GetMethod(std::move(ref)); }
+  std::vector<std::string> names;  // in the order first asked for
+
+ private:
+  Host& host_;
+  std::set<std::string> seen_;
+};
+
+}  // namespace
+
+std::vector<std::string> VariablesBehind(Host& host, const std::string& name, bool validity) {
+  RecordingKernel kernel(host);
+  auto fresh = std::make_shared<Variable>();
+  auto ref = std::make_shared<ItemRef>();
+  ref->Set(name, hostmodel::ItemKind::Variable);
+  fresh->SetRef(ref);
+  Ptr<hostmodel::DDVariable> obj = fresh;
+  if (validity) {
+    host.dd().ComputeVarValidity(kernel, host, name, obj);
+  } else {
+    host.dd().ComputeVarAttrs(kernel, host, name, obj);
+  }
+  std::vector<std::string> out;
+  for (const auto& n : kernel.names) {
+    if (n != name) out.push_back(n);
+  }
+  return out;
+}
+
+std::string FormatNumber(double value, const std::string& format) {
+  static const std::regex kConversion(R"(%?([-+ #0]*[0-9]{0,2}(\.[0-9]{1,2})?[eEfFgG]))");
+  std::smatch m;
+  std::string conversion = "%G";
+  if (std::regex_match(format, m, kConversion)) conversion = "%" + m[1].str();
+  char buf[128];
+  std::snprintf(buf, sizeof buf, conversion.c_str(), value);
+  return buf;
+}
+
+std::string ShownValue::Words() const {
+  std::string s = value.is_string() ? value.dump() : text;
+  if (description) s += " (" + *description + ")";
+  if (unit && !unit->empty()) s += " " + *unit;
+  return s;
+}
+
+std::string ShownValue::Line(const std::string& name) const { return name + " = " + Words(); }
+
+Json ShownValue::ToJson() const {
+  return {{"value", value},
+          {"text", text},
+          {"unit", unit ? Json(*unit) : Json(nullptr)},
+          {"description", description ? Json(*description) : Json(nullptr)}};
+}
+
+ShownValue Show(Host& host, const std::string& name, const std::string& lang) {
+  return ShowValue(host, name, host.GetValue(name), lang);
+}
+
+ShownValue ShowValue(Host& host, const std::string& name, const Variant& v, const std::string& lang) {
+  ShownValue shown;
+  shown.value = VariantJson(v);
+  shown.text = v.AsText();
+  auto attrs = host.ComputeVariable(name);
+  shown.unit = attrs->constant_unit;
+  auto* spec = dynamic_cast<TypeSpec*>(attrs->spec.get());
+  if (spec == nullptr || !spec->code || v.IsEmpty()) return shown;
+  const int code = *spec->code;
+  if ((code == hart::kFloat || code == hart::kDouble) && !v.IsText()) {
+    shown.text = FormatNumber(v.AsDouble(), spec->display_format.value_or("%G"));
+  }
+  if (code == hart::kEnumerated && !v.IsText()) {
+    if (auto entry = spec->EnumValue(static_cast<std::int32_t>(v.AsInt()))) {
+      shown.description = ResolveText(entry->Description(), lang);
+    }
+  }
+  if (code == hart::kBitEnumerated && !v.IsText()) {
+    std::string bits;
+    for (const auto& [mask, entry] : spec->bit_enums) {
+      if (mask != 0 && (v.AsInt() & mask) == mask) {
+        auto* own = dynamic_cast<BitEnumValue*>(entry.get());
+        bits += (bits.empty() ? "" : ", ") + ResolveText(own ? own->description.value_or("") : "", lang);
+      }
+    }
+    if (!bits.empty()) shown.description = bits;
+  }
+  return shown;
+}
+
+std::string LabelOf(Host& host, const std::string& name, const std::string& lang) {
+  if (!host.FindVariable(name)) return name;
+  auto attrs = host.ComputeVariable(name);
+  const std::string label = attrs->label ? ResolveText(*attrs->label, lang) : std::string();
+  return label.empty() ? name : label;
+}
+
+std::vector<std::string> DeviceStatusWords(int status) {
+  static const char* const kBits[8] = {
+      "primary variable out of limits",     "non-primary variable out of limits",
+      "loop current saturated",             "loop current fixed",
+      "more status available",              "cold start",
+      "configuration changed",              "device malfunction",
+  };
+  std::vector<std::string> out;
+  for (int bit = 7; bit >= 0; --bit) {
+    if (status >= 0 && (status & (1 << bit))) out.emplace_back(kBits[bit]);
+  }
+  return out;
+}
+
+}  // namespace host
