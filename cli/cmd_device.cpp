@@ -56,7 +56,8 @@ int Parameter(const GlobalOptions& options, const DeviceOptions& o, bool write) 
   if (o.json) {
     host::Json doc = {{"name", o.name}, {"label", host::LabelOf(job.host(), o.name)}, {"index", r.index},
                       {"ok", true}, {"response_code", r.response_code}};
-    for (const auto& [k, v] : r.shown.ToJson().items()) doc[k] = v;
+    const host::Json fields = r.shown.ToJson();
+    for (const auto& [k, v] : fields.items()) doc[k] = v;
     doc["device_status"] = Status(r.device_status);
     doc["notes"] = r.notes;
     PrintJson(doc);

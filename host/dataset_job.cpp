@@ -181,11 +181,14 @@ DownloadResult DownloadDataset(DeviceJobs& jobs, const std::string& text, const 
   const Step* failed = nullptr;
   std::vector<std::string> written;
   for (const auto& step : report.steps) {
-    if (step.skipped) ++result.skipped;
-    else if (step.ok && step.index >= 0) {
+    if (step.skipped) {
+      ++result.skipped;
+    } else if (step.ok) {
       ++result.written;
-      written.push_back(step.variable);
-    } else if (!step.ok) failed = &step;
+      if (step.index >= 0) written.push_back(step.variable);
+    } else {
+      failed = &step;
+    }
   }
   if (failed == nullptr) return result;
 

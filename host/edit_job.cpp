@@ -117,17 +117,13 @@ TableResult TableTransfer(DeviceJobs& jobs, int table, bool write,
   if (!write) throw JobFailure(what + " did not complete: " + why);
   // The write method leaves the device in download mode and registers no
   // abort method; the host runs it and takes the device out of that mode.
-  const bool lost = failure && failure->link_lost;
-  std::string after;
-  if (!lost) {
-    jobs.runtime().Execute("abort_" + method);
-    host.SetValue("Param_Download", Variant(std::int64_t{0}));
-    const Step out = jobs.Write("Param_Download");
-    after = out.ok ? "; the device was taken out of download mode"
-                   : "; the device could not be taken out of download mode (" + out.message + ")";
-  } else {
-    after = "; the link was lost, the device may still be in download mode";
-  }
+  // The abort method only marks the table invalid in the host; the write of
+  // Param_Download is tried even after a lost link, which may be back.
+  jobs.runtime().Execute("abort_" + method);
+  host.SetValue("Param_Download", Variant(std::int64_t{0}));
+  const Step out = jobs.Write("Param_Download");
+  const std::string after = out.ok ? "; the device was taken out of download mode"
+                                   : "; the device could not be taken out of download mode (" + out.message + ")";
   throw JobFailure(what + " failed (" + why + ")" + after + "; the device's table " + std::to_string(table) +
                    " is incomplete: write it again");
 }

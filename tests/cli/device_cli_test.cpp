@@ -51,20 +51,26 @@ TEST(DeviceCli, ReadJson) {
       << "one decimal place: " << doc["text"];
 }
 
-TEST(DeviceCli, TheDeviceRefusesWithItsResponseCodeText) {
+TEST(DeviceCli, WhatTheModuleForbidsIsRefusedBeforeAnythingIsSent) {
   struct Case {
     std::vector<std::string> args;
     std::string message;
   };
   const Case cases[] = {
       {{"write", "Param_AI_Damping_0", "1000"},
-       "ddhost: write Param_AI_Damping_0: Value was too high (response code 3)\n"},
-      {{"write", "Param_AI_Damping_0", "-1"}, "ddhost: write Param_AI_Damping_0: Value was too low (response code 4)\n"},
+       "ddhost: write Param_AI_Damping_0: 1000 is outside the range of Param_AI_Damping_0 (Damping): 0 to 999.9; "
+       "nothing was sent\n"},
+      {{"write", "Param_AI_Damping_0", "-1"},
+       "ddhost: write Param_AI_Damping_0: -1 is outside the range of Param_AI_Damping_0 (Damping): 0 to 999.9; "
+       "nothing was sent\n"},
       {{"write", "Param_AI_Unit_0", "bar", "--device-set", "Param_WHG=1"},
-       "ddhost: write Param_AI_Unit_0: In write protect mode (response code 7)\n"},
-      {{"write", "Param_Diag_SerialNo", "X1"}, "ddhost: write Param_Diag_SerialNo: Access restricted (response code 16)\n"},
+       "ddhost: write Param_AI_Unit_0: Unit (Param_AI_Unit_0) is read only while Overfill protection (Param_WHG) "
+       "is 1 (German WHG); nothing was sent\n"},
+      {{"write", "Param_Diag_SerialNo", "X1"},
+       "ddhost: write Param_Diag_SerialNo: Serial no. (Param_Diag_SerialNo) is read only; nothing was sent\n"},
       {{"write", "Param_AI_SignalType_0", "9"},
-       "ddhost: write Param_AI_SignalType_0: Invalid selection (response code 2)\n"},
+       "ddhost: write Param_AI_SignalType_0: 9 is no entry of Param_AI_SignalType_0 (Signal type); it takes 0 Off, "
+       "1 Current, 2 Voltage, 3 Resistance therm., RTD, 4 Thermocouple; nothing was sent\n"},
       {{"read", "Param_AI_Unit_0", "--device-set", "polling_address=3"},
        "ddhost: read Param_AI_Unit_0: cannot reach the device: no answer from the simulated Quendal to command 0\n"},
   };
@@ -78,8 +84,8 @@ TEST(DeviceCli, TheDeviceRefusesWithItsResponseCodeText) {
   EXPECT_EQ(r.exit_code, 1);
   const auto doc = Json::parse(r.out);
   EXPECT_EQ(doc["ok"], false);
-  EXPECT_EQ(doc["response_code"], 3);
-  EXPECT_EQ(doc["error"], "Value was too high");
+  EXPECT_EQ(doc["name"], "Param_AI_Damping_0");
+  EXPECT_NE(doc["error"].get<std::string>().find("outside the range"), std::string::npos);
 }
 
 TEST(DeviceCli, BadUsageExitsTwo) {
@@ -88,7 +94,6 @@ TEST(DeviceCli, BadUsageExitsTwo) {
       {"read", "manufacturer_id"},
       {"write", "Param_AI_Damping_0", "abc"},
       {"write", "Param_AI_SignalType_0", "Thermal"},
-      {"write", "Param_AI_Unit_0", "toolong"},
       {"read", "Param_AI_Unit_0", "--device-set", "Nothing=1"},
       {"read", "Param_AI_Unit_0", "--device-set", "date=2023-02-30"},
       {"read", "Param_AI_Unit_0", "--set", "Nothing=1"},

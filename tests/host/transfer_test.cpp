@@ -186,14 +186,16 @@ TEST(JobsCli, UploadDownloadAndEditThroughDdhost) {
   auto refused = RunDdhost({"download", file, "--device-set", "Param_WHG=1"});
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(refused.err,
-            "ddhost: download refused: Download aborted, device has activated the WHG- overfill protection.\n");
+            "ddhost: download refused: Download aborted, device has activated the WHG- overfill protection.; "
+            "nothing was written\n");
   auto missing = RunDdhost({"download", "/nonexistent/dataset.json"});
   EXPECT_EQ(missing.exit_code, 1);
   auto edit = RunDdhost({"edit", "Param_AI_Tag_0", "TANK-01"});
   ASSERT_EQ(edit.exit_code, 0) << edit.err;
-  EXPECT_NE(edit.out.find("--- device\nParam_AI_Tag_0 = \"TANK-01\"\nParam_Diag_DeviceTag = \"TANK-01\"\n"),
-            std::string::npos)
-      << edit.out;
+  // Each parameter the edit changed in the device, as label, old -> new.
+  EXPECT_EQ(edit.out,
+            "Channel tag [Param_AI_Tag_0]: \"PI-101\" \u2192 \"TANK-01\"\n"
+            "Device tag [Param_Diag_DeviceTag]: \"PI-101\" \u2192 \"TANK-01\"\n");
   auto table = RunDdhost({"table", "write", "1", "--point", "1:1", "--point", "5:50", "--point", "9:120"});
   EXPECT_EQ(table.exit_code, 0) << table.err;
   EXPECT_EQ(RunDdhost({"table", "read", "3"}).exit_code, 2);

@@ -25,7 +25,7 @@ std::string MenuLines(const std::string& out) {
 }
 
 TEST(MenuCli, OfflineTreeInGermanWithoutSecondChannelOrRelays) {
-  auto r = RunDdhost({"menu", "offline", "--lang", "de", "--set", "Param_HW_Options=0"});
+  auto r = RunDdhost({"menu", "offline", "--lang", "de", "--all", "--set", "Param_HW_Options=0"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(MenuLines(r.out),
             "Quendal\n"
@@ -56,7 +56,8 @@ TEST(MenuCli, OfflineTreeInGermanWithoutSecondChannelOrRelays) {
     start = end + 1;
     if (line.find("  (") == std::string::npos) continue;
     ++variables;
-    EXPECT_TRUE(line.find("  (valid, ") != std::string::npos || line.find("  (invalid, ") != std::string::npos)
+    EXPECT_TRUE(line.find("  (lesen/schreiben)") != std::string::npos || line.find("  (nur lesen)") != std::string::npos ||
+                line.find("  (ungültig, ") != std::string::npos || line.find("  (Methode") != std::string::npos)
         << line;
     EXPECT_EQ(line.back(), ')') << line;
   }
@@ -109,7 +110,7 @@ void CheckNode(const Json& node, int& variables) {
 }
 
 TEST(MenuCli, JsonKeepsTheModulesTextsAndAddsTheShownOnes) {
-  auto r = RunDdhost({"menu", "online", "--json", "--lang", "de", "--set", "Param_HW_Options=5",
+  auto r = RunDdhost({"menu", "online", "--json", "--all", "--lang", "de", "--set", "Param_HW_Options=5",
                       "--set", "Param_Calc_Type_1=6", "--set", "Param_Application=1"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const Json tree = Json::parse(r.out);
