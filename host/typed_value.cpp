@@ -100,15 +100,23 @@ std::optional<std::int64_t> EntryByText(const Entries& entries, const std::strin
   return std::nullopt;
 }
 
-Variant ReadEnumeration(Host& host, const std::string& name, const Typed& t, const std::string& typed) {
+// Any number is of an enumeration's type (a host may hold values outside its
+// entries, fractions included); whether the device may take it is checked apart.
+std::optional<Variant> Number(const std::string& typed) {
   if (auto v = WholeNumber(typed)) return Variant(*v);
+  if (auto v = RealNumber(typed)) return Variant(*v);
+  return std::nullopt;
+}
+
+Variant ReadEnumeration(Host& host, const std::string& name, const Typed& t, const std::string& typed) {
+  if (auto v = Number(typed)) return *v;
   if (auto v = EntryByText(t.spec->enums, typed)) return Variant(*v);
   throw ValueError(Shown(typed) + " is no entry of " + NameAndLabel(host, name) + "; it takes " +
                    EntryList(*t.spec));
 }
 
 Variant ReadBits(Host& host, const std::string& name, const Typed& t, const std::string& typed) {
-  if (auto v = WholeNumber(typed)) return Variant(*v);
+  if (auto v = Number(typed)) return *v;
   std::int64_t bits = 0;
   std::size_t start = 0;
   while (start <= typed.size()) {
@@ -131,8 +139,8 @@ Variant ReadByType(Host& host, const std::string& name, const Typed& t, const st
     throw ValueError(Shown(typed) + " is no number; " + NameAndLabel(host, name) + " takes a number");
   }
   if (IsInteger(t.code)) {
-    if (auto v = WholeNumber(typed)) return Variant(*v);
-    throw ValueError(Shown(typed) + " is no whole number; " + NameAndLabel(host, name) + " takes one");
+    if (auto v = Number(typed)) return *v;
+    throw ValueError(Shown(typed) + " is no number; " + NameAndLabel(host, name) + " takes a whole number");
   }
   if (t.code == hart::kEnumerated) return ReadEnumeration(host, name, t, typed);
   if (t.code == hart::kBitEnumerated) return ReadBits(host, name, t, typed);
@@ -182,10 +190,7 @@ Variant ReadTypedJson(Host& host, const std::string& name, const Json& value) {
   const bool numeric = IsFloat(t.code) || IsInteger(t.code);
   const bool entries = t.code == hart::kEnumerated || t.code == hart::kBitEnumerated;
   if (value.is_number() && (numeric || entries)) {
-    if (IsFloat(t.code)) return Variant(value.get<double>());
-    if (!value.is_number_integer()) {
-      throw ValueError(NameAndLabel(host, name) + " takes a whole number, not " + value.dump());
-    }
+    if (IsFloat(t.code) || !value.is_number_integer()) return Variant(value.get<double>());
     return Variant(value.get<std::int64_t>());
   }
   if (value.is_string() && (entries || IsText(t.code) || t.code == hart::kDate)) {
@@ -200,6 +205,10 @@ std::optional<std::string> CheckForDevice(Host& host, const std::string& name, c
   const Typed t = TypeOf(host, name);
   if (t.code < 0 || t.spec == nullptr) return std::nullopt;
   const std::string who = NameAndLabel(host, name);
+  const bool whole_type = IsInteger(t.code) || t.code == hart::kEnumerated || t.code == hart::kBitEnumerated;
+  if (whole_type && !value.IsText() && !value.IsEmpty() && value.AsDouble() != std::floor(value.AsDouble())) {
+    return TraceValue(value) + " is no whole number; " + who + " takes one";
+  }
   if (IsFloat(t.code) || IsInteger(t.code)) {
     if (value.IsText() || value.IsEmpty()) return who + " takes a number";
     // Several ranges may be given (index 0, 1, ...); the value must lie in one.
