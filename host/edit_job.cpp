@@ -20,7 +20,7 @@ std::map<std::string, Variant> Snapshot(Host& host, const std::map<std::string, 
   return out;
 }
 
-std::string FailedStep(const MethodRuntime& runtime) {
+std::string FailedStepText(const MethodRuntime& runtime) {
   const auto& f = runtime.first_failure();
   return f ? f->method + " stopped at " + f->operation + ": " + f->reason : std::string();
 }
@@ -57,7 +57,7 @@ EditResult EditValue(DeviceJobs& jobs, const std::string& name, const std::strin
     std::string code = step.response_code >= 0 ? " (response code " + std::to_string(step.response_code) + ")" : "";
     throw JobFailure("edit " + name + ": the device refused it: " + step.message + code + "; nothing was changed");
   }
-  const std::string action_failure = FailedStep(jobs.runtime());
+  const std::string action_failure = FailedStepText(jobs.runtime());
   for (const auto& [n, old] : Snapshot(host, online ? &jobs.indexes() : nullptr)) {
     const Variant was = before.count(n) ? before.at(n) : Variant();
     if (SameValue(was, old)) continue;
