@@ -74,11 +74,14 @@ TEST_F(SimStateFile, AFailedJobLeavesTheDeviceAsItIsNow) {
   // The table write fails part-way and leaves the device in download mode.
   Run({"run", "WriteTableToDevice_00", "--online"});
   EXPECT_EQ(Read("Param_Download"), "Param_Download = 1\n");
-  // A write the device refuses changes nothing, in the device nor in the file.
+  // A refused write changes nothing, in the device nor in the file (the host
+  // refuses a measured value before the device would).
   const std::string before = Content(file_);
   const auto refused = Run({"write", "Param_ActAI1", "5"});
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_EQ(refused.err, "ddhost: write Param_ActAI1: Access restricted (response code 16)\n");
+  EXPECT_EQ(refused.err,
+            "ddhost: write Param_ActAI1: Analog input 1 (Param_ActAI1) is a value the device measures or keeps by "
+            "itself; it cannot be written; nothing was sent\n");
   EXPECT_EQ(Content(file_), before);
 }
 
