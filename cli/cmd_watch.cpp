@@ -8,16 +8,20 @@
 #include <iostream>
 
 #include "cli/cli.h"
-#include "cli/value_text.h"
 #include "cli/watch_view.h"
 #include "cli/sim_clock.h"
 #include "host/localized_text.h"
+#include "host/shown_value.h"
+#include "host/transfer.h"
 #include "host/method_runtime.h"
 #include "host/mqtt_publisher.h"
 #include "host/watch.h"
 
 namespace cli {
 namespace {
+
+using host::Show;
+using host::ShownValue;
 
 // Standard menu numbers under which the module names the live-value menus.
 constexpr int kObserveMenu = 4;
@@ -152,8 +156,10 @@ int Watch(GlobalOptions& options, const WatchOptions& o) {
   if (auto why = sampler.Connect()) throw JobError("cannot reach the device: " + *why + "; check --device");
   // Units, decimal places and the sources that select them, as the device
   // has them configured, read once.
+  const auto indexes = host::ParameterIndexes(h);
   for (const auto& name : sampler.variables()) {
-    for (const auto& p : ParametersBehind(h, name)) {
+    for (const auto& p : host::VariablesBehind(h, name, false)) {
+      if (!indexes.count(p)) continue;
       if (const auto out = sampler.Read(p); !out.ok && out.response_code < 0) {
         throw JobError("the device stopped answering: " + out.message);
       }

@@ -59,12 +59,6 @@ std::vector<std::string> AllTexts(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> AllVariants(std::string_view text) {
-  std::vector<std::string> out;
-  for (const auto& part : Split(text)) out.emplace_back(part.text);
-  return out;
-}
-
 std::vector<std::string> LanguageTags(std::string_view text) {
   std::vector<std::string> out;
   for (const auto& part : Split(text)) out.emplace_back(part.tag.empty() ? "en" : part.tag);

@@ -14,8 +14,6 @@ std::string ResolveText(std::string_view text, std::string_view lang);
 // Every language's text of a LocalizedText, the default part first, without
 // empty ones.
 std::vector<std::string> AllTexts(std::string_view text);
-// Every variant of the text, the default part first ("A|de|B" gives A, B).
-std::vector<std::string> AllVariants(std::string_view text);
 // The language tags the text carries; the default part counts as "en".
 std::vector<std::string> LanguageTags(std::string_view text);
 

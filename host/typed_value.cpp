@@ -93,7 +93,7 @@ template <class Entries>
 std::optional<std::int64_t> EntryByText(const Entries& entries, const std::string& typed) {
   const std::string wanted = Lower(Trim(typed));
   for (const auto& [value, entry] : entries) {
-    for (const auto& variant : AllVariants(TextOf(entry))) {
+    for (const auto& variant : AllTexts(TextOf(entry))) {
       if (!variant.empty() && Lower(Trim(variant)) == wanted) return value;
     }
   }
