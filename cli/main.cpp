@@ -12,15 +12,17 @@ namespace {
 constexpr const char* kVersion = "ddhost 1.4.188 (Quendal device-description module host)";
 
 // The first word that is neither an option nor an option's value: the command.
-std::string CommandWord(int argc, char** argv) {
+std::string CommandWord(const CLI::App& app, int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--module" || a == "--device") {
-      ++i;
-      continue;
+    if (a.rfind("-", 0) != 0) return a;
+    if (a.find('=') != std::string::npos) continue;
+    for (const CLI::Option* option : app.get_options()) {
+      if (option->check_name(a) && option->get_type_size() > 0) {
+        ++i;
+        break;
+      }
     }
-    if (a.rfind("-", 0) == 0) continue;
-    return a;
   }
   return {};
 }
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
                  "Key file for a secure HART-IP session (version 2, TLS with a pre-shared key); "
                  "one line IDENTITY:HEXKEY, readable by its owner only");
   for (auto& setup : cli::Commands()) setup(app, options);
-  const std::string word = CommandWord(argc, argv);
+  const std::string word = CommandWord(app, argc, argv);
   if (!word.empty()) {
     bool known = false;
     for (const auto* sub : app.get_subcommands([](CLI::App*) { return true; })) known = known || sub->get_name() == word;

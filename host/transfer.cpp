@@ -77,7 +77,11 @@ std::optional<std::string> DeviceJobs::CheckIdentity() {
 }
 
 std::optional<std::string> DeviceJobs::Attach() {
-  if (auto why = Connect()) return "cannot reach the device: " + *why;
+  if (auto why = Connect()) {
+    // The link may already say that the device could not be reached.
+    const std::string prefix = "cannot reach the device: ";
+    return why->rfind(prefix, 0) == 0 ? *why : prefix + *why;
+  }
   return CheckIdentity();
 }
 
