@@ -58,7 +58,7 @@ else()
 endif()
 
 add_library(ddhost_web_assets STATIC ${WEB_DIR}/embedded.cpp ${WEB_ASSETS_CPP})
-target_include_directories(ddhost_web_assets PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(ddhost_web_assets PUBLIC ${CMAKE_BINARY_DIR}/include-views/web)
 
 # Tests of the page itself; the C++ side's tests are in tests/web/.
 # They test the page, not ddhost's C++: the sanitizer build (make test-asan) leaves them

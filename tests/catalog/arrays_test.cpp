@@ -2,7 +2,7 @@
 #include <set>
 #include <string>
 
-#include "catalog/index_map.h"
+#include "variables/index_map.h"
 #include "catalog/names.h"
 #include "tests/support/fixture.h"
 
@@ -32,7 +32,7 @@ std::string ElementName(host::Host& h, const host::Variant& index) {
 TEST(Arrays, EveryIndexResolvesToItsOneVariable) {
   auto h = LoadHost();
   std::set<std::string> seen;
-  for (const auto& p : quendal::catalog::kParameterIndexes) {
+  for (const auto& p : quendal::variables::kParameterIndexes) {
     const std::string name = ElementName(*h, host::Variant(std::int64_t{p.index}));
     EXPECT_EQ(name, p.variable) << p.index;
     EXPECT_TRUE(h->FindVariable(name)) << name;

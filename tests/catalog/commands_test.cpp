@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/index_map.h"
+#include "variables/index_map.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -69,7 +69,7 @@ TEST(Commands, ErrorTextsPerCommand) {
 // the index holds at that moment.
 TEST(Commands, EveryParameterIndexSelectsItsVariable) {
   auto h = LoadHost();
-  for (const auto& p : quendal::catalog::kParameterIndexes) {
+  for (const auto& p : quendal::variables::kParameterIndexes) {
     h->SetValue("variable_array_index", host::Variant(std::int64_t{p.index}));
     ASSERT_EQ(SelectedVariable(*h, "read_index_parameter"), p.variable) << p.index;
     ASSERT_EQ(SelectedVariable(*h, "write_index_parameter"), p.variable) << p.index;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <set>
 
-#include "catalog/index_map.h"
+#include "variables/index_map.h"
 #include "device/sim_transport.h"
 #include "host/command_link.h"
 #include "tests/host/hand_commands.h"
@@ -16,7 +16,7 @@
 namespace {
 
 using hostmodel::Variant;
-using quendal::catalog::kParameterIndexes;
+using quendal::variables::kParameterIndexes;
 
 class AllParameters : public ::testing::Test {
  protected:
@@ -32,7 +32,7 @@ class AllParameters : public ::testing::Test {
     } catch (const std::exception&) {
       link_->SetLayoutSource([this](int number, host::CommandValues& v) {
         const auto index = v.Get("variable_array_index").AsInt();
-        auto cmd = testing_support::HandLayout(number, std::string(quendal::catalog::VariableOfIndex(index)));
+        auto cmd = testing_support::HandLayout(number, std::string(quendal::variables::VariableOfIndex(index)));
         return host::LayoutOf(*cmd, [this](const std::string& name) {
           auto t = testing_support::HandType(name);
           return t ? t : link_->TypeOf(name);
@@ -222,7 +222,7 @@ TEST_F(AllParameters, IndexesWithoutAParameterAreInvalidSelections) {
   int tried = 0;
   for (const auto& p : kParameterIndexes) {
     for (std::int64_t index : {p.index + 2, p.index + 14}) {
-      if (!quendal::catalog::VariableOfIndex(index).empty()) continue;
+      if (!quendal::variables::VariableOfIndex(index).empty()) continue;
       const auto out = Send(170, index);
       EXPECT_EQ(out.response_code, 2) << index;
       EXPECT_EQ(out.stored, (std::vector<std::string>{"response_code", "device_status"}));

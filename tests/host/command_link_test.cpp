@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "catalog/index_map.h"
+#include "variables/index_map.h"
 #include "device/sim_transport.h"
 #include "host/command_link.h"
 #include "tests/host/hand_commands.h"
@@ -41,7 +41,7 @@ class CommandLink : public ::testing::Test {
     link_ = std::make_unique<host::HartCommandLink>(*loaded_.host, std::move(t));
     link_->SetLayoutSource([](int number, host::CommandValues& v) {
       const auto index = v.Get("variable_array_index").AsInt();
-      return testing_support::HandCommandLayout(number, std::string(quendal::catalog::VariableOfIndex(index)));
+      return testing_support::HandCommandLayout(number, std::string(quendal::variables::VariableOfIndex(index)));
     });
   }
   host::CommandOutcome Send(int number, std::int64_t index = 0) {

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "catalog/index_map.h"
+#include "variables/index_map.h"
 #include "catalog/registry.h"
 #include "methods/actions.h"
 #include "methods/configuration.h"
@@ -224,7 +224,7 @@ TEST(PostEdit, EmptyActions) {
 // The actions write under the indexes of the parameters they name.
 TEST(PostEdit, IndexesSelectTheNamedParameters) {
   auto variable_of = [](std::int32_t index) {
-    for (const auto& p : quendal::catalog::kParameterIndexes) {
+    for (const auto& p : quendal::variables::kParameterIndexes) {
       if (p.index == index) return p.variable;
     }
     return std::string_view{};

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/index_map.h"
+#include "variables/index_map.h"
 #include "host/host.h"
 #include "host/link.h"
 
@@ -45,7 +45,7 @@ class FakeDevice final : public host::CommandLink {
     const int count = ++sent_;
     if (on_request) on_request();
     const std::int64_t index = request.Get("variable_array_index").AsInt();
-    const std::string name(quendal::catalog::VariableOfIndex(index));
+    const std::string name(quendal::variables::VariableOfIndex(index));
     const bool indexed = number == 170 || number == 171;
     received.push_back({number, index, number == 171 && !name.empty() ? request.Get(name) : host::Variant()});
     if (silent.count(count)) {
