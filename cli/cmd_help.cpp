@@ -3,10 +3,10 @@
 #include <iostream>
 
 #include "cli/cli.h"
-#include "hart/data.h"
 #include "host/describe.h"
 #include "host/item_lookup.h"
 #include "host/localized_text.h"
+#include "host/typed_value.h"
 
 namespace cli {
 namespace {
@@ -22,21 +22,6 @@ struct HelpOptions {
 
 const std::vector<hostmodel::ItemKind> kNamedKinds = {hostmodel::ItemKind::Variable, hostmodel::ItemKind::Method,
                                                       hostmodel::ItemKind::Menu};
-
-std::string TypeName(int code) {
-  switch (code) {
-    case hart::kFloat: return "float";
-    case hart::kDouble: return "double";
-    case hart::kSigned: return "signed integer";
-    case hart::kUnsigned: return "unsigned integer";
-    case hart::kEnumerated: return "enumeration";
-    case hart::kBitEnumerated: return "bit enumeration";
-    case hart::kAscii: return "text";
-    case hart::kPackedAscii: return "packed text";
-    case hart::kDate: return "date";
-    default: return "type " + std::to_string(code);
-  }
-}
 
 std::string KindName(hostmodel::ItemKind kind) {
   switch (kind) {
@@ -57,7 +42,7 @@ void HelpOnVariable(host::Host& h, const std::string& name, const std::string& l
   std::cout << name << " \u2014 " << host::ResolveText(attrs->label.value_or(""), lang) << '\n';
   if (attrs->help) std::cout << "  " << host::ResolveText(*attrs->help, lang) << '\n';
   if (auto* spec = dynamic_cast<host::TypeSpec*>(attrs->spec.get()); spec && spec->code) {
-    std::string type = TypeName(*spec->code);
+    std::string type = host::TypeWord(*spec->code);
     if (spec->size) type += ", " + std::to_string(*spec->size) + " byte" + (*spec->size == 1 ? "" : "s");
     Field("type:", type);
     std::string limits;

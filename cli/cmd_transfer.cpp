@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
-#include "cli/progress.h"
+#include "cli/progress_bar.h"
 #include "host/file_io.h"
 #include "host/jobs.h"
 

@@ -16,8 +16,9 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "hart/frame.h"
-#include "nlohmann/json.hpp"
 
 namespace host {
 

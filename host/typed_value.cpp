@@ -254,4 +254,19 @@ std::optional<std::string> CheckForDevice(Host& host, const std::string& name, c
   return std::nullopt;
 }
 
+std::string TypeWord(int code) {
+  switch (code) {
+    case hart::kFloat: return "float";
+    case hart::kDouble: return "double";
+    case hart::kSigned: return "signed integer";
+    case hart::kUnsigned: return "unsigned integer";
+    case hart::kEnumerated: return "enumeration";
+    case hart::kBitEnumerated: return "bit enumeration";
+    case hart::kAscii: return "text";
+    case hart::kPackedAscii: return "packed text";
+    case hart::kDate: return "date";
+    default: return "type " + std::to_string(code);
+  }
+}
+
 }  // namespace host

@@ -21,6 +21,10 @@ class ValueError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The name of a variable's type in the user's words ("float", "enumeration",
+// "packed text"), from the type code the module computes.
+std::string TypeWord(int code);
+
 // "Param_AI_Damping_0 (Damping)": how messages name a variable.
 std::string NameAndLabel(Host& host, const std::string& name);
 

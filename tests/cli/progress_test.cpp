@@ -1,6 +1,6 @@
 // The progress bar: drawn on a terminal, absent in a pipe and with --json;
 // the table methods' own progress values drive it.
-#include "cli/progress.h"
+#include "cli/progress_bar.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
