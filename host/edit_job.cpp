@@ -51,6 +51,10 @@ EditResult EditValue(DeviceJobs& jobs, const std::string& name, const std::strin
   if (auto why = WhyNotWritable(host, name)) throw JobFailure("edit " + name + ": " + *why + "; nothing was changed");
 
   const auto before = Snapshot(host, online ? &jobs.indexes() : nullptr);
+  // Old values are shown as they read before the edit: in the unit and
+  // format of that moment, which the edit's actions may change.
+  std::map<std::string, ShownValue> shown_before;
+  for (const auto& [n, was] : before) shown_before.emplace(n, ShowValue(host, n, was));
   const Step step = jobs.Edit(name, value, online);
   if (!step.ok) {
     host.SetValue(name, before.count(name) ? before.at(name) : Variant());
@@ -72,7 +76,9 @@ EditResult EditValue(DeviceJobs& jobs, const std::string& name, const std::strin
       now = host.GetValue(n);
       if (SameValue(was, now)) continue;
     }
-    result.changes.push_back({n, LabelOf(host, n), ShowValue(host, n, was), ShowValue(host, n, now)});
+    result.changes.push_back({n, LabelOf(host, n),
+                              shown_before.count(n) ? shown_before.at(n) : ShowValue(host, n, was),
+                              ShowValue(host, n, now)});
   }
   if (!action_failure.empty()) {
     result.notes.push_back("the edit's actions did not complete: " + action_failure);

@@ -287,6 +287,9 @@ TEST(Trust, OutputsAndUsage) {
   EXPECT_NE(edit.out.find("Signal type [Param_AI_SignalType_0]: 1 (Current) \u2192 4 (Thermocouple)\n"),
             std::string::npos)
       << edit.out;
+  // An old value keeps the unit it had: the edit's actions changed the unit.
+  EXPECT_NE(edit.out.find("[Param_AI_UpperBar_0]: 250.0 mbar \u2192 1820.0 \u00b0C\n"), std::string::npos)
+      << edit.out;
   EXPECT_EQ(edit.out.find("ExecuteMethodBody"), std::string::npos);
   const auto traced = RunDdhost({"edit", "Param_AI_Tag_0", "T1", "--trace"});
   EXPECT_NE(traced.err.find("ExecuteMethodBody"), std::string::npos);
