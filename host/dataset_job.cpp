@@ -190,7 +190,10 @@ DownloadResult DownloadDataset(DeviceJobs& jobs, const std::string& text, const 
       failed = &step;
     }
   }
-  if (failed == nullptr) return result;
+  if (failed == nullptr) {
+    result.written_names = written;
+    return result;
+  }
 
   std::string what = "the device refused " + failed->variable + ": " + failed->message;
   if (failed->response_code >= 0) what += " (response code " + std::to_string(failed->response_code) + ")";

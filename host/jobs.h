@@ -61,6 +61,7 @@ struct DownloadResult {
   std::size_t written = 0;
   std::size_t skipped = 0;  // read only for the host
   std::vector<std::string> notes;
+  std::vector<std::string> written_names;  // the parameters written, in order
 };
 // Checks the whole dataset (shape, identity against the connected device,
 // every value to be written), keeps the device's configuration, runs the

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when one is
-# missing (chromium: the browser tests of the web page; tshark and socat: the
+# missing (chromium: the browser tests of the web page; libcpp-httplib-dev:
+# the server of ddhost web; tshark and socat: the
 # HART-IP capture and the serial-line tests; libssl-dev: secure HART-IP).
 set -euo pipefail
 
@@ -8,6 +9,7 @@ packages=(
   cmake make g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libfmt-dev libasio-dev libssl-dev
+  libcpp-httplib-dev zlib1g-dev
   chromium
   libmosquitto-dev mosquitto
   tshark socat

@@ -78,8 +78,7 @@ const SETUP = (suffix) => menu(`Menu_40_${suffix}`, 'Setup|de|Setup', [
   'Param_Application',
   menu(`Menu_41_0_${suffix}`, 'Analog input 1|de|Analogeingang 1', [
     'Param_AI_SignalType_0', 'Param_AI_SignalRange_0', 'Param_AI_LowerRange_0', 'Param_AI_UpperRange_0',
-    'Param_AI_Tag_0', 'Param_AI_Unit_0', 'Param_AI_Damping_0', 'Param_AI_Namur_0',
-    'Param_AI_LowerBar_0', 'Param_AI_UpperBar_0',
+    'Param_AI_Tag_0', 'Param_AI_Unit_0', 'Param_AI_Damping_0',
   ]),
   menu(`Menu_43_0_${suffix}`, 'Calculated value 1|de|Berechneter Wert 1', [
     'Param_Calc_Type_0',
@@ -96,6 +95,14 @@ export const TREES = {
     menu('Menu_10_On', 'Display|de|Anzeige', ['Param_DispContrast', 'Param_DispBrightness', 'Param_DispToggle']),
     SETUP('On'),
     menu('Menu_50_On', 'Diagnostics|de|Diagnose', ['Param_Curr_FC_Diag_Text', 'Param_Op_Hour']),
+    // As the module has them: NAMUR and the bargraph under the expert settings.
+    menu('Menu_60_On', 'Expert|de|Experte', [
+      menu('Menu_62_On_Exp', 'Input|de|Eingang', [
+        menu('Menu_41_0_On_Exp', 'Analog input 1|de|Analogeingang 1', [
+          'Param_AI_SignalType_0', 'Param_AI_Unit_0', 'Param_AI_Namur_0', 'Param_AI_LowerBar_0', 'Param_AI_UpperBar_0',
+        ]),
+      ]),
+    ]),
   ]),
   offline: menu('root_menu_offline', 'Quendal|de|Quendal', [
     menu('Menu_10_Off', 'Display|de|Anzeige', ['Param_DispContrast', 'Param_DispBrightness', 'Param_DispToggle']),

@@ -73,10 +73,14 @@ describe('ddhost web page', () => {
     assert.equal(await testid(page, 'method-ReadTableFromDevice_00').count(), 0);
   });
 
-  it("changes analog input 1's signal type and shows the dependent settings change", async () => {
+  it("changes analog input 1's signal type and shows the dependent settings change", async (t) => {
+    // A real server keeps its device for the next test: back to a current input in the end.
+    t.after(() => call(server, 'POST', '/api/edit', { name: 'Param_AI_SignalType_0', value: 1 }));
     const page = await open();
-    await showMenu(page, 'Menu_41_0_On');
+    // NAMUR and the bargraph are expert settings of the input.
+    await showMenu(page, 'Menu_41_0_On_Exp');
     await testid(page, 'var-Param_AI_Namur_0').waitFor();
+    await showMenu(page, 'Menu_41_0_On');
     await testid(page, 'edit-Param_AI_SignalType_0').click();
     await testid(page, 'input-Param_AI_SignalType_0').selectOption({ label: 'Thermocouple' });
     await testid(page, 'apply-Param_AI_SignalType_0').click();
@@ -90,13 +94,16 @@ describe('ddhost web page', () => {
     await page.waitForFunction(() =>
       document.querySelector('[data-testid="value-Param_AI_SignalRange_0"]')?.textContent === 'Typ B');
     assert.equal(await text(testid(page, 'value-Param_AI_SignalType_0')), 'Thermocouple');
-    assert.equal(await text(testid(page, 'value-Param_AI_Unit_0')), '°C');
+    // The module shows a thermocouple's unit as the temperature unit (the mock as the unit).
+    const unit = (await testid(page, 'var-Param_AI_TempUnit_0').count()) ? 'Param_AI_TempUnit_0' : 'Param_AI_Unit_0';
+    assert.equal(await text(testid(page, `value-${unit}`)), '°C');
+    await shot(page, 'parameters-edited');
+    await showMenu(page, 'Menu_41_0_On_Exp');
     assert.equal(await text(testid(page, 'unit-Param_AI_UpperBar_0')), '°C');
     assert.equal(await testid(page, 'var-Param_AI_Namur_0').count(), 0, 'NAMUR is hidden for a thermocouple');
     // And in the device.
     assert.equal((await call(server, 'GET', '/api/value/Param_AI_SignalType_0')).body.value, 4);
     assert.equal((await call(server, 'GET', '/api/value/Param_AI_SignalRange_0')).body.value, 29);
-    await shot(page, 'parameters-edited');
   });
 
   it('shows a refused value in words and writes nothing', async () => {
@@ -113,7 +120,10 @@ describe('ddhost web page', () => {
     await input.fill('120000');
     assert.match(await text(testid(page, 'hint-Param_AI_LowerRange_0')), /outside the limits/);
 
-    // The host refuses what the device would not take.
+    // The host refuses what the device would not take. The simulated Quendal
+    // behind a real ddhost takes a lower range above the upper one, so only
+    // the mock refuses it; the API tests of ddhost web cover its refusals.
+    if (!server.mock) return;
     await input.fill('300');
     await testid(page, 'apply-Param_AI_LowerRange_0').click();
     const error = testid(page, 'error');
@@ -124,7 +134,9 @@ describe('ddhost web page', () => {
     await shot(page, 'parameters-refused');
   });
 
-  it('runs a method with its progress', async () => {
+  // The module's own menus offer no method (its table transfers are in the table view),
+  // so against a real ddhost this runs only on the mock's menus.
+  it('runs a method with its progress', { skip: !!process.env.DDHOST_WEB_URL && 'the module\'s menus offer no method' }, async () => {
     await call(server, 'POST', '/api/edit', { name: 'Param_Calc_Type_0', value: 4 });
     const page = await open();
     await showMenu(page, 'Menu_43_0_On');
@@ -196,7 +208,11 @@ describe('ddhost web page', () => {
     const diff = testid(page, 'diff');
     await diff.waitFor();
     const row = diff.locator('tr[data-name="Param_DispContrast"]');
-    assert.deepEqual((await row.locator('td').allTextContents()).map((s) => s.trim()), [String(other), String(saved)]);
+    // As the technician reads the two values (an enumeration's texts where the server gives them).
+    const listed = (await call(server, 'POST', '/api/diff', dataset)).body.differences.find((d) => d.name === 'Param_DispContrast');
+    assert.deepEqual([listed.device, listed.dataset], [other, saved]);
+    assert.deepEqual((await row.locator('td').allTextContents()).map((s) => s.trim()),
+      [String(listed.device_display ?? other), String(listed.dataset_display ?? saved)]);
     assert.equal((await call(server, 'GET', '/api/value/Param_DispContrast')).body.value, other, 'nothing written before the confirmation');
     await shot(page, 'transfer-diff');
 
@@ -243,7 +259,10 @@ describe('ddhost web page', () => {
       await testid(page, 'no-session').waitFor();
       await testid(page, 'nav-Menu_10_On').click();
       await testid(page, 'edit-Param_DispContrast').click();
-      await testid(page, 'input-Param_DispContrast').fill(String(before === 6 ? 5 : 6));
+      const input = testid(page, 'input-Param_DispContrast');
+      const other = String(before === 6 ? 5 : 6);
+      if (await input.evaluate((el) => el.tagName === 'SELECT')) await input.selectOption(other);
+      else await input.fill(other);
       await testid(page, 'apply-Param_DispContrast').click();
       assert.match(await text(testid(page, 'error')), /session/);
       assert.equal((await call(server, 'GET', '/api/value/Param_DispContrast')).body.value, before);
