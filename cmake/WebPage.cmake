@@ -76,4 +76,11 @@ function(add_web_page_tests)
   set_tests_properties(web_page_browser PROPERTIES LABELS "browser;web" TIMEOUT 300
     ENVIRONMENT "DDHOST_WEB_SHOTS=${CMAKE_BINARY_DIR}/web-screenshots"
     RESOURCE_LOCK chromium)
+  # The same tests against ddhost web itself over the simulated Quendal.
+  add_test(NAME web_page_browser_ddhost
+           COMMAND ${NODE_PROGRAM} tests/with-ddhost.mjs $<TARGET_FILE:ddhost>
+           WORKING_DIRECTORY ${WEB_DIR})
+  set_tests_properties(web_page_browser_ddhost PROPERTIES LABELS "browser;web" TIMEOUT 300
+    ENVIRONMENT "DDHOST_WEB_SHOTS=${CMAKE_BINARY_DIR}/web-screenshots/ddhost;DDHOST_CLASS_REGISTRY=${CMAKE_BINARY_DIR}/ddhost-classes"
+    RESOURCE_LOCK chromium)
 endfunction()

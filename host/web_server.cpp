@@ -63,6 +63,12 @@ class Server {
   void Run(const std::atomic<bool>& stop, const std::function<void(std::uint16_t)>& ready) {
     httplib::Server http;
     http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    // Not the library's default of sharing the port (SO_REUSEPORT): a second
+    // server on a taken port must fail, not quietly take half the requests.
+    http.set_socket_options([](socket_t sock) {
+      int yes = 1;
+      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     http.set_payload_max_length(kMaxBody);
     http.set_read_timeout(settings_.io_timeout_seconds, 0);
     http.set_write_timeout(settings_.io_timeout_seconds, 0);

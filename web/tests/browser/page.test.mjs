@@ -73,9 +73,16 @@ describe('ddhost web page', () => {
     assert.equal(await testid(page, 'method-ReadTableFromDevice_00').count(), 0);
   });
 
-  it("changes analog input 1's signal type and shows the dependent settings change", async (t) => {
-    // A real server keeps its device for the next test: back to a current input in the end.
-    t.after(() => call(server, 'POST', '/api/edit', { name: 'Param_AI_SignalType_0', value: 1 }));
+  it("changes analog input 1's signal type and shows the dependent settings change", async () => {
+    try {
+      await signalTypeChange();
+    } finally {
+      // A real server keeps its device for the next test: back to a current input.
+      await call(server, 'POST', '/api/edit', { name: 'Param_AI_SignalType_0', value: 1 });
+    }
+  });
+
+  async function signalTypeChange() {
     const page = await open();
     // NAMUR and the bargraph are expert settings of the input.
     await showMenu(page, 'Menu_41_0_On_Exp');
@@ -104,7 +111,7 @@ describe('ddhost web page', () => {
     // And in the device.
     assert.equal((await call(server, 'GET', '/api/value/Param_AI_SignalType_0')).body.value, 4);
     assert.equal((await call(server, 'GET', '/api/value/Param_AI_SignalRange_0')).body.value, 29);
-  });
+  }
 
   it('shows a refused value in words and writes nothing', async () => {
     const page = await open();
