@@ -30,3 +30,8 @@ step "ddhost table write 1 --point 4:0 --point 12:50 --point 20:100"
 "$ddhost" table write 1 --point 4:0 --point 12:50 --point 20:100 | head -n 5
 step "ddhost watch --count 4 --interval 0.5 (live values; the simulated device's clock moves with the watch)"
 "$ddhost" watch --count 4 --interval 0.5
+step "ddhost web (the device's page in a browser; stopped again after 2 s here)"
+timeout -s INT 2 "$ddhost" web --listen 127.0.0.1:0 || true
+echo
+echo "To work with the page: run '$ddhost web' and open the address it prints"
+echo "(http://127.0.0.1:8080/?token=...) in a browser on this machine; Ctrl-C stops it."
