@@ -268,7 +268,6 @@ Json WebSession::Edit(const Json& body, const std::string& lang) {
   if (!online() && !r.changes.empty()) KeepDataset();
   Json doc = {{"changes", changes}, {"messages", r.notes}};
   if (!r.failed.empty()) {
-    doc["error"] = r.failed;
     throw WebRefusal(422, r.failed);
   }
   return doc;
