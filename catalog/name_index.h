@@ -4,19 +4,37 @@
 // the position of the exact (case-sensitive) name, as a scan in table order
 // would, since names within one table are unique.
 #include <array>
+#include <bit>
+#include <cstring>
+#include <type_traits>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace quendal::catalog {
 
-constexpr std::uint32_t HashName(std::string_view s) {
-  std::uint32_t h = 2166136261u;  // FNV-1a
-  for (char c : s) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
+// Eight bytes of a name as one little-endian word; while compiling, byte by byte.
+constexpr std::uint64_t Word(const char* p, std::size_t n = 8) {
+  if (!std::is_constant_evaluated() && n == 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::little) return w;
   }
-  return h;
+  std::uint64_t w = 0;
+  for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  return w;
+}
+
+// A word at a time: a dispatch hashes the name of every request, so the hash
+// costs a handful of instructions for a name of thirty characters.
+constexpr std::uint32_t HashName(std::string_view s) {
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
+  const char* p = s.data();
+  std::size_t n = s.size();
+  std::uint64_t h = n * kMix;
+  for (; n >= 8; p += 8, n -= 8) h = (h ^ Word(p)) * kMix;
+  if (n > 0) h = (h ^ Word(p, n)) * kMix;
+  return static_cast<std::uint32_t>(h >> 32);
 }
 
 constexpr std::size_t SlotCount(std::size_t n) {

@@ -1,20 +1,22 @@
 #include "catalog/reader.h"
 
+#include "catalog/texts.h"
+
 namespace quendal::catalog {
 
-hostmodel::Ptr<hostmodel::DDVariable> Reader::Get(std::string_view name) {
+hostmodel::Ptr<hostmodel::DDVariable> Reader::Get(VariableName name) {
   auto ref = model_.Factory().NewItemRef();
-  ref->Set(std::string(name), hostmodel::ItemKind::Variable);
-  return kernel_.GetVariable(ref);
+  ref->Set(catalog::Text(name), hostmodel::ItemKind::Variable);
+  return kernel_.GetVariable(std::move(ref));
 }
 
-hostmodel::Variant Reader::Value(std::string_view name) { return Get(name)->Value(); }
+hostmodel::Variant Reader::Value(VariableName name) { return Get(name)->Value(); }
 
-std::string Reader::Text(std::string_view name) {
+std::string Reader::Text(VariableName name) {
   return Get(name)->AsItem()->AsVariable()->Value().AsText();
 }
 
-std::string Reader::EnumDescription(std::string_view name, std::int32_t value) {
+std::string Reader::EnumDescription(VariableName name, std::int32_t value) {
   auto entry = Get(name)->AsItem()->AsVariable()->TypeSpec()->EnumValue(value);
   return entry ? entry->Description() : std::string();
 }

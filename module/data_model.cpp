@@ -25,23 +25,20 @@ DDDataModel::~DDDataModel() { ObjectDestroyed(); }
 
 Ptr<DDArray> DDDataModel::ComputeArrayAttrs(Kernel& kernel, ComponentModel& model,
                                             const std::string& name, Ptr<DDArray>& obj) {
-  const std::string key = name;
-  if (int i = catalog::kArrays.Find(key); i >= 0) variables::ComputeArray(i, kernel, model, obj);
+  if (int i = catalog::kArrays.Find(name); i >= 0) variables::ComputeArray(i, kernel, model, obj);
   return obj;
 }
 
 Ptr<DDCommand> DDDataModel::ComputeCmdAttrs(Kernel& kernel, ComponentModel& model,
                                             const std::string& name, Ptr<DDCommand>& obj) {
-  const std::string key = name;
-  if (int i = catalog::kCommands.Find(key); i >= 0) catalog::ComputeCommand(i, kernel, model, obj);
+  if (int i = catalog::kCommands.Find(name); i >= 0) catalog::ComputeCommand(i, kernel, model, obj);
   return obj;
 }
 
 Ptr<DDCollection> DDDataModel::ComputeCollectionAttrs(Kernel& kernel, ComponentModel& model,
                                                       const std::string& name,
                                                       Ptr<DDCollection>& obj) {
-  const std::string key = name;
-  if (int i = catalog::kCollections.Find(key); i >= 0) {
+  if (int i = catalog::kCollections.Find(name); i >= 0) {
     catalog::ComputeCollection(i, kernel, model, obj);
   }
   return obj;
@@ -56,22 +53,19 @@ Ptr<DDItem> DDDataModel::ComputeEditDisplayAttrs(Kernel&, ComponentModel&, const
 
 Ptr<DDMenu> DDDataModel::ComputeMenuAttrs(Kernel& kernel, ComponentModel& model,
                                           const std::string& name, Ptr<DDMenu>& obj) {
-  const std::string key = name;
-  if (int i = catalog::kMenus.Find(key); i >= 0) menus::Compute(i, kernel, model, obj);
+  if (int i = catalog::kMenus.Find(name); i >= 0) menus::Compute(i, kernel, model, obj);
   return obj;
 }
 
 Ptr<DDMethod> DDDataModel::ComputeMethodAttrs(Kernel& kernel, ComponentModel& model,
                                               const std::string& name, Ptr<DDMethod>& obj) {
-  const std::string key = name;
-  if (int i = catalog::kMethods.Find(key); i >= 0) methods::ComputeAttrs(i, kernel, model, obj);
+  if (int i = catalog::kMethods.Find(name); i >= 0) methods::ComputeAttrs(i, kernel, model, obj);
   return obj;
 }
 
 VBool DDDataModel::ComputeMethodValidity(Kernel& kernel, ComponentModel& model,
                                          const std::string& name, Ptr<DDMethod>& obj) {
-  const std::string key = name;
-  if (int i = catalog::kMethods.Find(key); i >= 0) methods::ApplyValidity(i, kernel, model, obj);
+  if (int i = catalog::kMethods.Find(name); i >= 0) methods::ApplyValidity(i, kernel, model, obj);
   return obj->Validity();
 }
 
@@ -87,8 +81,7 @@ Ptr<DDItem> DDDataModel::ComputeUnitSpecifier(Kernel&, ComponentModel&, const st
 
 Ptr<DDVariable> DDDataModel::ComputeVarAttrs(Kernel& kernel, ComponentModel& model,
                                              const std::string& name, Ptr<DDVariable>& obj) {
-  const std::string key = name;
-  if (int i = catalog::kVariables.Find(key); i >= 0) variables::ComputeAttrs(i, kernel, model, obj);
+  if (int i = catalog::kVariables.Find(name); i >= 0) variables::ComputeAttrs(i, kernel, model, obj);
   return obj;
 }
 
@@ -99,8 +92,7 @@ Ptr<DDVariable> DDDataModel::ComputeVarType(Kernel& kernel, ComponentModel& mode
 
 VBool DDDataModel::ComputeVarValidity(Kernel& kernel, ComponentModel& model,
                                       const std::string& name, Ptr<DDVariable>& obj) {
-  const std::string key = name;
-  if (int i = catalog::kVariables.Find(key); i >= 0) variables::ApplyValidity(i, kernel, model, *obj);
+  if (int i = catalog::kVariables.Find(name); i >= 0) variables::ApplyValidity(i, kernel, model, *obj);
   return obj->Validity();
 }
 

@@ -106,4 +106,17 @@ constexpr std::array<const VarDef*, kVariableCount> RowsByPosition() {
 // The row of every registered variable, by registration position.
 inline constexpr std::array<const VarDef*, kVariableCount> kRowsByPosition = RowsByPosition();
 
+// Every row's action lists with their methods found, by registration position.
+constexpr std::array<RowActions, kVariableCount> ActionsByPosition() {
+  std::array<RowActions, kVariableCount> all{};
+  for (std::size_t i = 0; i < kVariableCount; ++i) {
+    const VarDef& row = *kRowsByPosition[i];
+    all[i] = {Resolve(row.post_edit, "post_edit_", row.name),
+              Resolve(row.post_read, "post_edit_", row.name),
+              Resolve(row.post_write, "post_write_", row.name)};
+  }
+  return all;
+}
+inline constexpr std::array<RowActions, kVariableCount> kActionsByPosition = ActionsByPosition();
+
 }  // namespace quendal::variables

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "catalog/texts.h"
 
 namespace quendal::variables {
 namespace {
@@ -12,12 +13,14 @@ using hostmodel::Ptr;
 
 constexpr std::int32_t kRead = 1;
 constexpr std::int32_t kWrite = 0;
+constexpr std::string_view kDefaultFormat = "%G";
 
 class Routine {
  public:
-  Routine(const VarDef& def, hostmodel::Kernel& kernel, hostmodel::ComponentModel& model,
-          hostmodel::DDVariable& obj)
-      : def_(def), kernel_(kernel), model_(model), obj_(obj), reader_(kernel, model) {}
+  Routine(const VarDef& def, const RowActions& actions, hostmodel::Kernel& kernel,
+          hostmodel::ComponentModel& model, hostmodel::DDVariable& obj)
+      : def_(def), actions_(actions), kernel_(kernel), model_(model), obj_(obj),
+        reader_(kernel, model) {}
 
   void Run() {
     switch (def_.shape) {
@@ -43,10 +46,10 @@ class Routine {
   hostmodel::ObjectFactory& factory() { return model_.Factory(); }
 
   void Label() {
-    if (def_.label) obj_.SetLabel(std::string(*def_.label));
+    if (def_.label) obj_.SetLabel(catalog::StaticText(*def_.label));
   }
   void Help() {
-    if (def_.help) obj_.SetHelp(std::string(*def_.help));
+    if (def_.help) obj_.SetHelp(catalog::StaticText(*def_.help));
   }
 
   void Class() {
@@ -100,15 +103,15 @@ class Routine {
     spec.SetTypeCode(t.code);
     if (t.code == kSigned || t.code == kUnsigned) spec.SetSize(t.size);
     spec.SetScalingFactor(hostmodel::Variant(std::int16_t{1}));
-    spec.SetDisplayFormat("%G");
-    spec.SetEditFormat("%G");
+    spec.SetDisplayFormat(catalog::StaticText(kDefaultFormat));
+    spec.SetEditFormat(catalog::StaticText(kDefaultFormat));
     spec.SetArithmeticOption(0);
     if (t.display_rule) {
-      spec.SetDisplayFormat(std::string(t.display_rule(reader_)));
+      spec.SetDisplayFormat(catalog::StaticText(t.display_rule(reader_)));
     } else if (!t.display.empty()) {
-      spec.SetDisplayFormat(std::string(t.display));
+      spec.SetDisplayFormat(catalog::StaticText(t.display));
     }
-    if (!t.edit.empty()) spec.SetEditFormat(std::string(t.edit));
+    if (!t.edit.empty()) spec.SetEditFormat(catalog::StaticText(t.edit));
     if (t.limits_rule) {
       t.limits_rule(reader_, spec);
     } else if (t.min_before_max) {
@@ -125,7 +128,7 @@ class Routine {
     auto entry = factory().NewEnumValue();
     entry->SetValue(value);
     entry->SetDescription(description);
-    entry->SetHelp(std::string(help));
+    entry->SetHelp(catalog::StaticText(help));
     spec.AddEnumValue(value, entry);
   }
 
@@ -134,10 +137,12 @@ class Routine {
     spec.SetTypeCode(kEnum);
     spec.SetSize(t.size);
     spec.SetEnumBound(t.bound);
-    for (const auto& e : t.entries) AddEntry(spec, e.value, std::string(e.description), e.help);
+    for (const auto& e : t.entries) AddEntry(spec, e.value, catalog::StaticText(e.description), e.help);
     for (const auto& group : t.groups) {
       if (group.when && !group.when(reader_)) continue;
-      for (const auto& e : group.entries) AddEntry(spec, e.value, std::string(e.description), e.help);
+      for (const auto& e : group.entries) {
+        AddEntry(spec, e.value, catalog::StaticText(e.description), e.help);
+      }
       if (t.first_group_only) break;
     }
     for (std::int32_t v : t.borrow_values) {
@@ -151,7 +156,7 @@ class Routine {
     spec.SetSize(1);
     spec.SetBitEnumBound(t.bound);
     for (const auto& bit : t.bits) {
-      AddBit(spec, bit.mask, std::string(bit.description), &bit);
+      AddBit(spec, bit.mask, catalog::StaticText(bit.description), &bit);
     }
     for (std::int32_t mask : t.borrow_values) {
       AddBit(spec, mask, reader_.EnumDescription(t.borrow_from, mask), nullptr);
@@ -163,7 +168,7 @@ class Routine {
     auto entry = factory().NewBitEnumValue();
     entry->SetValue(mask);
     entry->SetDescription(description);
-    entry->SetHelp("");
+    entry->SetHelp(catalog::EmptyText());
     entry->SetAction(nullptr);
     entry->SetClass(nullptr);
     if (bit == nullptr || !bit->status_class) {
@@ -184,49 +189,32 @@ class Routine {
   }
 
   // Builds an action list; entries go in front, so they are added last first.
-  Ptr<hostmodel::DDRefList> ActionList(const Actions& a, std::string_view prefix) {
-    std::string names[2];
-    int count = 0;
-    const std::string own = std::string(prefix) + std::string(def_.name.text());
-    switch (a.kind) {
-      case Actions::Kind::None: return nullptr;
-      case Actions::Kind::Pair:
-        names[0] = own + "_offline", names[1] = own + "_online", count = 2;
-        break;
-      case Actions::Kind::PairOnlineFirst:
-        names[0] = own + "_online", names[1] = own + "_offline", count = 2;
-        break;
-      case Actions::Kind::Named:
-        names[0] = a.first.text(), count = 1;
-        if (a.second.registered()) names[1] = a.second.text(), count = 2;
-        break;
-    }
+  Ptr<hostmodel::DDRefList> ActionList(const ActionNames& names) {
     auto list = factory().NewRefList();
-    for (int i = count - 1; i >= 0; --i) {
+    for (int i = names.count - 1; i >= 0; --i) {
       auto ref = factory().NewItemRef();
-      ref->Set(names[i], hostmodel::ItemKind::Method);
+      ref->Set(catalog::Text(names.methods[static_cast<std::size_t>(i)]), hostmodel::ItemKind::Method);
       list->Add(ref, 1, 0);
     }
     return list;
   }
 
   void ActionLists() {
-    if (def_.post_edit.present()) obj_.SetPostEditActions(ActionList(def_.post_edit, "post_edit_"));
-    if (def_.post_read.present()) obj_.SetPostReadActions(ActionList(def_.post_read, "post_edit_"));
-    if (def_.post_write.present()) {
-      obj_.SetPostWriteActions(ActionList(def_.post_write, "post_write_"));
-    }
+    if (def_.post_edit.present()) obj_.SetPostEditActions(ActionList(actions_[0]));
+    if (def_.post_read.present()) obj_.SetPostReadActions(ActionList(actions_[1]));
+    if (def_.post_write.present()) obj_.SetPostWriteActions(ActionList(actions_[2]));
   }
 
   void ConstantUnit() {
     if (!def_.unit.constant.empty()) {
-      obj_.SetConstantUnit(std::string(def_.unit.constant));
+      obj_.SetConstantUnit(catalog::StaticText(def_.unit.constant));
     } else if (def_.unit.from.registered()) {
       obj_.SetConstantUnit(reader_.Text(def_.unit.from));
     }
   }
 
   const VarDef& def_;
+  const RowActions& actions_;
   hostmodel::Kernel& kernel_;
   hostmodel::ComponentModel& model_;
   hostmodel::DDVariable& obj_;
@@ -255,10 +243,10 @@ void ClearHandling(hostmodel::Kernel&, hostmodel::ComponentModel&, hostmodel::DD
   obj.SetHandling(kRead, kFalse);
 }
 
-void Compute(const VarDef& def, hostmodel::Kernel& kernel, hostmodel::ComponentModel& model,
-             hostmodel::DDVariable& obj) {
+void Compute(const VarDef& def, const RowActions& actions, hostmodel::Kernel& kernel,
+             hostmodel::ComponentModel& model, hostmodel::DDVariable& obj) {
   validity::Apply(def.validity, kernel, model, obj);
-  Routine(def, kernel, model, obj).Run();
+  Routine(def, actions, kernel, model, obj).Run();
 }
 
 }  // namespace quendal::variables

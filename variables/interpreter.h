@@ -4,8 +4,10 @@
 
 namespace quendal::variables {
 
-// The row's validity rule first, then its attributes.
-void Compute(const VarDef& def, hostmodel::Kernel& kernel, hostmodel::ComponentModel& model,
+// The row's validity rule first, then its attributes; `actions` are the
+// row's action lists with their methods found.
+void Compute(const VarDef& def, const RowActions& actions, hostmodel::Kernel& kernel,
+             hostmodel::ComponentModel& model,
              hostmodel::DDVariable& obj);
 
 // The two shared clearing routines.

@@ -2,6 +2,7 @@
 // How a variable is described: one row per variable, read like the device
 // description, interpreted by variables/interpreter.cpp. Attributes that
 // depend on other values name a rule (variables/rules.h).
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -144,6 +145,30 @@ inline constexpr Actions kPair{Actions::Kind::Pair};
 inline constexpr Actions kPairOnlineFirst{Actions::Kind::PairOnlineFirst};
 constexpr Actions Named(MethodName a) { return {Actions::Kind::Named, a}; }
 constexpr Actions Named(MethodName a, MethodName b) { return {Actions::Kind::Named, a, b}; }
+
+// An action list with its methods found: a pair is the variable's own twins.
+struct ActionNames {
+  std::array<MethodName, 2> methods = {};
+  int count = 0;
+};
+
+// The methods of a row's action list, in list order, found while compiling
+// ("post_read" pairs take the post-edit twins).
+constexpr ActionNames Resolve(const Actions& a, std::string_view prefix, VariableName variable) {
+  auto twin = [&](std::string_view suffix) {
+    return MethodName::AtPosition(catalog::FindMethod({prefix, variable.text(), suffix}));
+  };
+  switch (a.kind) {
+    case Actions::Kind::None: return {};
+    case Actions::Kind::Pair: return {{twin("_offline"), twin("_online")}, 2};
+    case Actions::Kind::PairOnlineFirst: return {{twin("_online"), twin("_offline")}, 2};
+    case Actions::Kind::Named: return {{a.first, a.second}, a.second.registered() ? 2 : 1};
+  }
+  return {};
+}
+
+// A row's three action lists: post-edit, post-read, post-write.
+using RowActions = std::array<ActionNames, 3>;
 
 struct Unit {
   std::string_view constant = {};  // a fixed unit text ("s", "h", "°C")

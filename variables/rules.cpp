@@ -37,7 +37,7 @@ std::string_view FormatForDecimals(double places) {
   return ".3f";
 }
 
-std::string_view DecimalPlacesThroughSource(Reader& r, std::string_view source) {
+std::string_view DecimalPlacesThroughSource(Reader& r, VariableName source) {
   const double s = r.Number(source);
   for (int channel = 0; channel < 4; ++channel) {
     if (s == channel + 1) return FormatForDecimals(r.Number(names::kDecimalPoint[channel]));
@@ -45,7 +45,7 @@ std::string_view DecimalPlacesThroughSource(Reader& r, std::string_view source) 
   return ".3f";
 }
 
-void ReferenceJunctionLimits(Reader& r, hostmodel::DDTypeSpec& spec, std::string_view temp_unit) {
+void ReferenceJunctionLimits(Reader& r, hostmodel::DDTypeSpec& spec, VariableName temp_unit) {
   struct Row {
     Limit max, min;
   };

@@ -55,7 +55,7 @@ std::string_view DecimalPlacesOf(Reader& r) {
 
 // The display format through an output's or relay's source: 1 to 4 select the
 // channel whose decimal places count, anything else gives ".3f".
-std::string_view DecimalPlacesThroughSource(Reader& r, std::string_view source);
+std::string_view DecimalPlacesThroughSource(Reader& r, VariableName source);
 template <names::Source S>
 std::string_view SourceDecimalPlaces(Reader& r) {
   return DecimalPlacesThroughSource(r, names::kSource[S]);
@@ -64,7 +64,7 @@ std::string_view SourceDecimalPlaces(Reader& r) {
 // --- Limits -------------------------------------------------------------------
 
 // Fixed reference junction: limits by temperature unit, the maximum first.
-void ReferenceJunctionLimits(Reader& r, hostmodel::DDTypeSpec& spec, std::string_view temp_unit);
+void ReferenceJunctionLimits(Reader& r, hostmodel::DDTypeSpec& spec, VariableName temp_unit);
 template <int N>
 void RefJunctionLimits(Reader& r, hostmodel::DDTypeSpec& spec) {
   ReferenceJunctionLimits(r, spec, names::kTempUnit[N]);

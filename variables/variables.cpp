@@ -19,7 +19,7 @@ bool ComputeAttrs(int position, hostmodel::Kernel& kernel, hostmodel::ComponentM
                   hostmodel::Ptr<hostmodel::DDVariable>& obj) {
   const VarDef* row = RowAt(position);
   if (row == nullptr) return false;
-  Compute(*row, kernel, model, *obj);
+  Compute(*row, kActionsByPosition[static_cast<std::size_t>(position)], kernel, model, *obj);
   return true;
 }
 
