@@ -6,28 +6,6 @@
 #include "catalog/names.h"
 
 namespace quendal::catalog {
-namespace {
-
-// One table per kind, made on the first name of that kind asked for.
-template <const auto& Names>
-const std::string& At(int position) {
-  static const auto texts = [] {
-    std::array<std::string, Names.size()> t;
-    for (std::size_t i = 0; i < Names.size(); ++i) t[i] = std::string(Names[i]);
-    return t;
-  }();
-  return texts[static_cast<std::size_t>(position)];
-}
-
-}  // namespace
-
-const std::string& Text(VariableName name) { return At<kVariableNames>(name.position()); }
-const std::string& Text(MethodName name) { return At<kMethodNames>(name.position()); }
-const std::string& Text(MenuName name) { return At<kMenuNames>(name.position()); }
-const std::string& Text(ArrayName name) { return At<kArrayNames>(name.position()); }
-const std::string& Text(CollectionName name) { return At<kCollectionNames>(name.position()); }
-const std::string& Text(CommandName name) { return At<kCommandNames>(name.position()); }
-
 const std::string& EmptyText() {
   static const std::string empty;
   return empty;

@@ -12,16 +12,41 @@
 #include <string_view>
 
 #include "catalog/items.h"
+#include "catalog/names.h"
 
 namespace quendal::catalog {
 
+// The registered names of one kind as the host's texts, made on the first
+// name of that kind asked for.
+template <const auto& Names>
+const std::array<std::string, Names.size()>& NameTexts() {
+  static const auto texts = [] {
+    std::array<std::string, Names.size()> t;
+    for (std::size_t i = 0; i < Names.size(); ++i) t[i] = std::string(Names[i]);
+    return t;
+  }();
+  return texts;
+}
+
 // The registered name, made once for all the items of its kind.
-const std::string& Text(VariableName name);
-const std::string& Text(MethodName name);
-const std::string& Text(MenuName name);
-const std::string& Text(ArrayName name);
-const std::string& Text(CollectionName name);
-const std::string& Text(CommandName name);
+inline const std::string& Text(VariableName name) {
+  return NameTexts<kVariableNames>()[static_cast<std::size_t>(name.position())];
+}
+inline const std::string& Text(MethodName name) {
+  return NameTexts<kMethodNames>()[static_cast<std::size_t>(name.position())];
+}
+inline const std::string& Text(MenuName name) {
+  return NameTexts<kMenuNames>()[static_cast<std::size_t>(name.position())];
+}
+inline const std::string& Text(ArrayName name) {
+  return NameTexts<kArrayNames>()[static_cast<std::size_t>(name.position())];
+}
+inline const std::string& Text(CollectionName name) {
+  return NameTexts<kCollectionNames>()[static_cast<std::size_t>(name.position())];
+}
+inline const std::string& Text(CommandName name) {
+  return NameTexts<kCommandNames>()[static_cast<std::size_t>(name.position())];
+}
 
 // A text whose characters the module holds for as long as it is loaded (a
 // literal of a row or table, never a text built at run time): the same

@@ -1,6 +1,7 @@
 // The standard views the host offers by number, the linearisation menus that
 // the collections name, and the menus reached from no tree.
 #include "menus/check.h"
+#include "menus/program.h"
 #include "menus/model.h"
 
 namespace quendal::menus {
@@ -71,9 +72,15 @@ constexpr MenuDef kFurtherMenus[] = {
     {"MesswerteTemplate", &kMeasuredValues},
 };
 static_assert(check::EntriesRegistered(kFurtherMenus), "a menu entry names no registered item");
+constexpr auto kFurtherSteps =
+    program::Compile<program::CountSteps(kFurtherMenus), std::size(kFurtherMenus)>(kFurtherMenus);
 
 }  // namespace
 
 std::span<const MenuDef> FurtherMenus() { return kFurtherMenus; }
+
+program::Part FurtherProgram() {
+  return {kFurtherMenus, kFurtherSteps.steps, kFurtherSteps.extents};
+}
 
 }  // namespace quendal::menus

@@ -8,28 +8,44 @@
 #include "catalog/items.h"
 #include "catalog/reader.h"
 #include "catalog/selectors.h"
+#include "catalog/texts.h"
 #include "menus/check.h"
 #include "menus/interpreter.h"
+#include "menus/program.h"
 
 namespace quendal::menus {
 namespace {
 
-// Fills in a name template for one instance and, for stepped rows, one step.
-std::string Instantiate(std::string_view pattern, const MenuDef& menu, int n, int step) {
-  std::string out;
-  check::Instantiate(pattern, menu.variant, n, step, [&](std::string_view part) { out += part; });
-  return out;
-}
+// A name template filled in for one instance and step, in a buffer of the
+// caller's: no string is made for an entry.
+class EntryName {
+ public:
+  EntryName(std::string_view pattern, const MenuDef& menu, int n, int step) {
+    check::Instantiate(pattern, menu.variant, n, step, [this](std::string_view part) {
+      const std::size_t room = sizeof text_ - size_;
+      const std::size_t take = part.size() < room ? part.size() : room;
+      for (std::size_t i = 0; i < take; ++i) text_[size_ + i] = part[i];
+      size_ += take;
+    });
+  }
+  std::string_view view() const { return {text_, size_}; }
 
-void WalkRows(std::span<const Row> rows, const MenuDef& menu, int n, const Test& holds,
-              const Sink& add) {
+ private:
+  char text_[96];
+  std::size_t size_ = 0;
+};
+
+// Hands every entry to `add(name, kind, flagged)`, deciding conditions with
+// `holds(when, n)` where their rows stand.
+template <class Holds, class Add>
+void WalkRows(std::span<const Row> rows, const MenuDef& menu, int n, Holds& holds, Add& add) {
   const Marks instance = MarkOf(menu.variant, n);
   for (const Row& row : rows) {
     if ((row.marks & instance) == 0) continue;
     switch (row.shape) {
       case Row::Shape::Entry:
         if (row.when == When::Always || holds(row.when, n)) {
-          add({Instantiate(row.name, menu, n, 0), row.kind, (row.flagged & instance) != 0});
+          add(EntryName(row.name, menu, n, 0).view(), row.kind, (row.flagged & instance) != 0);
         }
         break;
       case Row::Shape::Steps:
@@ -37,7 +53,7 @@ void WalkRows(std::span<const Row> rows, const MenuDef& menu, int n, const Test&
           std::string_view names = row.name;
           while (!names.empty()) {
             auto blank = names.find(' ');
-            add({Instantiate(names.substr(0, blank), menu, n, step), row.kind, false});
+            add(EntryName(names.substr(0, blank), menu, n, step).view(), row.kind, false);
             names = blank == std::string_view::npos ? std::string_view() : names.substr(blank + 1);
           }
         }
@@ -51,6 +67,16 @@ void WalkRows(std::span<const Row> rows, const MenuDef& menu, int n, const Test&
         }
         break;
     }
+  }
+}
+
+// The registered name of a step's entry as the host takes it.
+const std::string& EntryText(const program::Step& step) {
+  switch (step.kind) {
+    case hostmodel::ItemKind::Menu: return catalog::Text(catalog::MenuName::AtPosition(step.position));
+    case hostmodel::ItemKind::Method:
+      return catalog::Text(catalog::MethodName::AtPosition(step.position));
+    default: return catalog::Text(catalog::VariableName::AtPosition(step.position));
   }
 }
 
@@ -80,12 +106,20 @@ bool Holds(catalog::Reader& r, When when, int n) {
   return false;
 }
 
-const std::array<const MenuDef*, catalog::kMenuNames.size()>& ByIndex() {
+// A menu's definition and its steps.
+struct Compiled {
+  const MenuDef* def = nullptr;
+  std::span<const program::Step> steps;
+};
+
+const std::array<Compiled, catalog::kMenuNames.size()>& ByIndex() {
   static const auto table = [] {
-    std::array<const MenuDef*, catalog::kMenuNames.size()> t{};
-    for (auto part : {TreeMenus(), TransferMenus(), FurtherMenus()}) {
-      for (const MenuDef& def : part) {
-        t[static_cast<std::size_t>(def.name.position())] = &def;
+    std::array<Compiled, catalog::kMenuNames.size()> t{};
+    for (const program::Part& part : {TreeProgram(), TransferProgram(), FurtherProgram()}) {
+      for (std::size_t i = 0; i < part.menus.size(); ++i) {
+        const program::Extent e = part.extents[i];
+        t[static_cast<std::size_t>(part.menus[i].name.position())] = {
+            &part.menus[i], part.steps.subspan(e.first, e.count)};
       }
     }
     return t;
@@ -93,10 +127,19 @@ const std::array<const MenuDef*, catalog::kMenuNames.size()>& ByIndex() {
   return table;
 }
 
+const Compiled* CompiledAt(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= ByIndex().size()) return nullptr;
+  const Compiled& c = ByIndex()[static_cast<std::size_t>(index)];
+  return c.def != nullptr ? &c : nullptr;
+}
+
 }  // namespace
 
 void Walk(const MenuDef& menu, const Test& holds, const Sink& add) {
-  WalkRows(menu.family->rows, menu, menu.channel, holds, add);
+  auto entry = [&](std::string_view name, hostmodel::ItemKind kind, bool flagged) {
+    add({std::string(name), kind, flagged});
+  };
+  WalkRows(menu.family->rows, menu, menu.channel, holds, entry);
 }
 
 std::string_view LabelOf(const MenuDef& menu) {
@@ -105,28 +148,59 @@ std::string_view LabelOf(const MenuDef& menu) {
 }
 
 const MenuDef* MenuAt(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= ByIndex().size()) return nullptr;
-  return ByIndex()[static_cast<std::size_t>(index)];
+  const Compiled* c = CompiledAt(index);
+  return c != nullptr ? c->def : nullptr;
+}
+
+void RunSteps(std::span<const program::Step> steps, const Test& holds, const Sink& add) {
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const program::Step& step = steps[i];
+    switch (step.code) {
+      case program::Step::Code::EntryIf:
+        if (!holds(step.when, step.n)) break;
+        [[fallthrough]];
+      case program::Step::Code::Entry: add({EntryText(step), step.kind, step.flagged}); break;
+      case program::Step::Code::SkipUnless:
+        if (!holds(step.when, step.n)) i += step.skip;
+        break;
+    }
+  }
+}
+
+std::span<const program::Step> StepsAt(int index) {
+  const Compiled* c = CompiledAt(index);
+  return c != nullptr ? c->steps : std::span<const program::Step>();
 }
 
 bool Compute(int index, hostmodel::Kernel& kernel, hostmodel::ComponentModel& model,
              hostmodel::Ptr<hostmodel::DDMenu>& obj) {
-  const MenuDef* menu = MenuAt(index);
+  const Compiled* menu = CompiledAt(index);
   if (menu == nullptr) return false;
   auto& factory = model.Factory();
-  obj->SetLabel(std::string(LabelOf(*menu)));
+  obj->SetLabel(catalog::StaticText(LabelOf(*menu->def)));
   obj->SetItems(factory.NewMenuItemList());
   catalog::Reader reader(kernel, model);
-  Walk(
-      *menu, [&](When when, int n) { return Holds(reader, when, n); },
-      [&](const Entry& entry) {
+  const std::span<const program::Step> steps = menu->steps;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const program::Step& step = steps[i];
+    switch (step.code) {
+      case program::Step::Code::EntryIf:
+        if (!Holds(reader, step.when, step.n)) break;
+        [[fallthrough]];
+      case program::Step::Code::Entry: {
         auto path = factory.NewRefPath();
         auto ref = factory.NewItemRef();
-        ref->Set(entry.name, entry.kind);
-        path->Add(ref);
-        if (entry.flagged) path->SetFlag(1, hostmodel::kTrue);
-        obj->Items()->Add(path, 0, 0);
-      });
+        ref->Set(EntryText(step), step.kind);
+        path->Add(std::move(ref));
+        if (step.flagged) path->SetFlag(1, hostmodel::kTrue);
+        obj->Items()->Add(std::move(path), 0, 0);
+        break;
+      }
+      case program::Step::Code::SkipUnless:
+        if (!Holds(reader, step.when, step.n)) i += step.skip;
+        break;
+    }
+  }
   return true;
 }
 

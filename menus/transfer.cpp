@@ -3,6 +3,7 @@
 // channels and both lists carry a linearisation table only while its
 // calculated value linearises.
 #include "menus/check.h"
+#include "menus/program.h"
 #include "menus/model.h"
 
 namespace quendal::menus {
@@ -248,9 +249,15 @@ constexpr MenuDef kTransferMenus[] = {
     {"upload_variables", &kUpload},
 };
 static_assert(check::EntriesRegistered(kTransferMenus), "a menu entry names no registered item");
+constexpr auto kTransferSteps =
+    program::Compile<program::CountSteps(kTransferMenus), std::size(kTransferMenus)>(kTransferMenus);
 
 }  // namespace
 
 std::span<const MenuDef> TransferMenus() { return kTransferMenus; }
+
+program::Part TransferProgram() {
+  return {kTransferMenus, kTransferSteps.steps, kTransferSteps.extents};
+}
 
 }  // namespace quendal::menus

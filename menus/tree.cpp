@@ -2,6 +2,7 @@
 // a row's marks name the variants (and, where the channels differ, the
 // channel) that hold it.
 #include "menus/check.h"
+#include "menus/program.h"
 #include "menus/model.h"
 
 namespace quendal::menus {
@@ -309,9 +310,15 @@ constexpr MenuDef kTreeMenus[] = {
     {"Menu_64_Off_Exp", &kApplication, OffExp},
 };
 static_assert(check::EntriesRegistered(kTreeMenus), "a menu entry names no registered item");
+constexpr auto kTreeSteps =
+    program::Compile<program::CountSteps(kTreeMenus), std::size(kTreeMenus)>(kTreeMenus);
 
 }  // namespace
 
 std::span<const MenuDef> TreeMenus() { return kTreeMenus; }
+
+program::Part TreeProgram() {
+  return {kTreeMenus, kTreeSteps.steps, kTreeSteps.extents};
+}
 
 }  // namespace quendal::menus
