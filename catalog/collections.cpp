@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "catalog/texts.h"
 #include "catalog/names.h"
 #include "catalog/compute.h"
 
@@ -19,7 +20,7 @@ struct Member {
   ItemKind kind;
 };
 
-constexpr Member kMenus[] = {{"DDLin_00", "LinearisationMenus_00", ItemKind::Collection},
+constexpr Member kMenuMembers[] = {{"DDLin_00", "LinearisationMenus_00", ItemKind::Collection},
                              {"DDLin_01", "LinearisationMenus_01", ItemKind::Collection}};
 constexpr Member kMenus00[] = {{"DDLin_00", "LinMenu_00_00", ItemKind::Menu}};
 constexpr Member kMenus01[] = {{"DDLin_00", "LinMenu_01_00", ItemKind::Menu}};
@@ -30,7 +31,7 @@ constexpr Member kArray00[] = {{"DDLin_XValArr_00", "XValue_00_00", ItemKind::Ar
 // The second table's arrays under the first table's member names.
 constexpr Member kArray01[] = {{"DDLin_XValArr_00", "XValue_01_00", ItemKind::Array},
                                {"DDLin_YValArr_00", "YValue_01_00", ItemKind::Array}};
-constexpr Member kMethods[] = {{"DDLin_00", "LinearisationMethods_00", ItemKind::Collection},
+constexpr Member kMethodMembers[] = {{"DDLin_00", "LinearisationMethods_00", ItemKind::Collection},
                                {"DDLin_01", "LinearisationMethods_01", ItemKind::Collection}};
 constexpr Member kMethods00[] = {{"DDLin_00", "LinearisationMethods_00_00", ItemKind::Collection}};
 constexpr Member kMethods00_00[] = {
@@ -40,7 +41,7 @@ constexpr Member kMethods01[] = {{"DDLin_00", "LinearisationMethods_01_00", Item
 constexpr Member kMethods01_00[] = {
     {"DDLin_WriteTable", "WriteTableToDevice_01", ItemKind::Method},
     {"DDLin_ReadTable", "ReadTableFromDevice_01", ItemKind::Method}};
-constexpr Member kVariables[] = {{"DDLin_00", "LinearisationVariables_00", ItemKind::Collection},
+constexpr Member kVariableMembers[] = {{"DDLin_00", "LinearisationVariables_00", ItemKind::Collection},
                                  {"DDLin_01", "LinearisationVariables_01", ItemKind::Collection}};
 constexpr Member kVariables00[] = {
     {"DDLin_00", "LinearisationVariables_00_00", ItemKind::Collection}};
@@ -111,19 +112,19 @@ struct CollectionDef {
   std::span<const Member> members;
 };
 
-constexpr CollectionDef kCollections[] = {
-    {"LinearisationMenus", {}, kMenus},
+constexpr CollectionDef kCollectionDefs[] = {
+    {"LinearisationMenus", {}, kMenuMembers},
     {"LinearisationMenus_00", {}, kMenus00},
     {"LinearisationMenus_01", {}, kMenus01},
     {"LinearisationTables", {}, kTables},
     {"LinearisationArray_00", {}, kArray00},
     {"LinearisationArray_01", {}, kArray01},
-    {"LinearisationMethods", {}, kMethods},
+    {"LinearisationMethods", {}, kMethodMembers},
     {"LinearisationMethods_00", {}, kMethods00},
     {"LinearisationMethods_00_00", {}, kMethods00_00},
     {"LinearisationMethods_01", {}, kMethods01},
     {"LinearisationMethods_01_00", {}, kMethods01_00},
-    {"LinearisationVariables", {}, kVariables},
+    {"LinearisationVariables", {}, kVariableMembers},
     {"LinearisationVariables_00", {}, kVariables00},
     {"LinearisationVariables_01", {}, kVariables01},
     {"LinearisationVariables_00_00", "Lin Table 1", kVariables00_00},
@@ -132,9 +133,9 @@ constexpr CollectionDef kCollections[] = {
 };
 
 constexpr bool InRegistrationOrder() {
-  if (std::size(kCollections) != kCollectionNames.size()) return false;
+  if (std::size(kCollectionDefs) != kCollectionNames.size()) return false;
   for (std::size_t i = 0; i < kCollectionNames.size(); ++i) {
-    if (kCollections[i].name != kCollectionNames[i]) return false;
+    if (kCollectionDefs[i].name != kCollectionNames[i]) return false;
   }
   return true;
 }
@@ -143,17 +144,17 @@ static_assert(InRegistrationOrder());
 void Fill(const CollectionDef& def, hostmodel::ComponentModel& model,
           hostmodel::DDCollection& obj) {
   auto& factory = model.Factory();
-  if (!def.label.empty()) obj.SetLabel(std::string(def.label));
+  if (!def.label.empty()) obj.SetLabel(StaticText(def.label));
   obj.SetMembers(factory.NewCollectionMemberList());
   for (const auto& m : def.members) {
     auto member = factory.NewCollectionMember();
-    member->SetName(std::string(m.name));
+    member->SetName(StaticText(m.name));
     auto ref = factory.NewItemRef();
-    ref->Set(std::string(m.target), m.kind);
-    member->SetRef(ref);
-    member->SetDescription("");
-    member->SetHelp("");
-    obj.Members()->Add(member);
+    ref->Set(StaticText(m.target), m.kind);
+    member->SetRef(std::move(ref));
+    member->SetDescription(EmptyText());
+    member->SetHelp(EmptyText());
+    obj.Members()->Add(std::move(member));
   }
 }
 
@@ -161,8 +162,8 @@ void Fill(const CollectionDef& def, hostmodel::ComponentModel& model,
 
 bool ComputeCollection(int index, hostmodel::Kernel&, hostmodel::ComponentModel& model,
                        hostmodel::Ptr<hostmodel::DDCollection>& obj) {
-  if (index < 0 || static_cast<std::size_t>(index) >= std::size(kCollections)) return false;
-  Fill(kCollections[index], model, *obj);
+  if (index < 0 || static_cast<std::size_t>(index) >= std::size(kCollectionDefs)) return false;
+  Fill(kCollectionDefs[index], model, *obj);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/texts.h"
 #include "catalog/names.h"
 #include "catalog/compute.h"
 
@@ -141,7 +142,7 @@ constexpr ResponseCode kWriteIndexCodes[] = {
     {29, 3, "Invalid span"},
 };
 
-constexpr CommandDef kCommands[] = {
+constexpr CommandDef kCommandDefs[] = {
     {"read_unique_identifier", 0, 0, 0, {}, kUniqueIdentifierReply, kIdentityCodes},
     {"read_tag_descriptor_date", 13, 0, 0, {}, kTagDescriptorDateReply, kIdentityCodes},
     {"read_index_parameter", 170, 0, 1, kIndexRequest, kReadIndexReply, kReadIndexCodes},
@@ -149,9 +150,9 @@ constexpr CommandDef kCommands[] = {
 };
 
 constexpr bool InRegistrationOrder() {
-  if (std::size(kCommands) != kCommandNames.size()) return false;
+  if (std::size(kCommandDefs) != kCommandNames.size()) return false;
   for (std::size_t i = 0; i < kCommandNames.size(); ++i) {
-    if (kCommands[i].name != kCommandNames[i]) return false;
+    if (kCommandDefs[i].name != kCommandNames[i]) return false;
   }
   return true;
 }
@@ -177,9 +178,9 @@ class Builder {
       auto code = factory().NewResponseCode();
       code->SetValue(c.value);
       code->SetType(c.type);
-      code->SetDescription(std::string(c.description));
-      code->SetHelp("");
-      cmd.ResponseCodes()->Add(code);
+      code->SetDescription(StaticText(c.description));
+      code->SetHelp(EmptyText());
+      cmd.ResponseCodes()->Add(std::move(code));
     }
   }
 
@@ -188,7 +189,7 @@ class Builder {
 
   Ptr<hostmodel::DDItemRef> Ref(std::string_view name, ItemKind kind) {
     auto ref = factory().NewItemRef();
-    ref->Set(std::string(name), kind);
+    ref->Set(StaticText(name), kind);
     return ref;
   }
 
@@ -229,7 +230,7 @@ class Builder {
     auto index = kernel_.GetVariable(Ref("variable_array_index", ItemKind::Variable))->Value();
     auto element = kernel_.GetArrayElement(array, index);
     if (!element) {
-      model_.ErrorLog()->Report(std::string(error));
+      model_.ErrorLog()->Report(StaticText(error));
       return nullptr;
     }
     return element->Ref();
@@ -243,8 +244,8 @@ class Builder {
 
 bool ComputeCommand(int index, hostmodel::Kernel& kernel, hostmodel::ComponentModel& model,
                     hostmodel::Ptr<hostmodel::DDCommand>& obj) {
-  if (index < 0 || static_cast<std::size_t>(index) >= std::size(kCommands)) return false;
-  Builder(kernel, model).Fill(kCommands[index], *obj);
+  if (index < 0 || static_cast<std::size_t>(index) >= std::size(kCommandDefs)) return false;
+  Builder(kernel, model).Fill(kCommandDefs[index], *obj);
   return true;
 }
 

@@ -30,11 +30,33 @@ constexpr std::uint64_t Word(const char* p, std::size_t n = 8) {
 constexpr std::uint32_t HashName(std::string_view s) {
   constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
   const char* p = s.data();
-  std::size_t n = s.size();
-  std::uint64_t h = n * kMix;
-  for (; n >= 8; p += 8, n -= 8) h = (h ^ Word(p)) * kMix;
-  if (n > 0) h = (h ^ Word(p, n)) * kMix;
+  const std::size_t size = s.size();
+  std::uint64_t h = size * kMix;
+  if (size < 8) {
+    if (size > 0) h = (h ^ Word(p, size)) * kMix;
+  } else {
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) h = (h ^ Word(p + at)) * kMix;
+    // The last eight characters again, overlapping, for a name whose length
+    // is no multiple of eight.
+    if (at < size) h = (h ^ Word(p + size - 8)) * kMix;
+  }
+  // Names differ mostly in their last characters, which a product carries
+  // into its high bits only: fold those down before the slot is taken.
+  h = (h ^ (h >> 31)) * kMix;
   return static_cast<std::uint32_t>(h >> 32);
+}
+
+// Equal names, compared a word at a time.
+constexpr bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (std::is_constant_evaluated() || a.size() < 8) return a == b;
+  const std::size_t size = a.size();
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    if (Word(a.data() + at) != Word(b.data() + at)) return false;
+  }
+  return at == size || Word(a.data() + size - 8) == Word(b.data() + size - 8);
 }
 
 constexpr std::size_t SlotCount(std::size_t n) {
@@ -61,7 +83,7 @@ class NameIndex {
   constexpr int Find(std::string_view name) const {
     std::size_t slot = HashName(name) & (kSlots - 1);
     while (slots_[slot] != kEmpty) {
-      if (names_[slots_[slot]] == name) return slots_[slot];
+      if (SameName(names_[slots_[slot]], name)) return slots_[slot];
       slot = (slot + 1) & (kSlots - 1);
     }
     return -1;

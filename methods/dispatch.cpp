@@ -2,6 +2,7 @@
 #include <array>
 
 #include "catalog/registry.h"
+#include "catalog/texts.h"
 #include "methods/run.h"
 #include "methods/methods.h"
 
@@ -36,19 +37,27 @@ constexpr std::string_view kEmptyHelp[] = {
     "post_read_isOnline",
 };
 
-std::string_view LabelOf(std::string_view name) {
-  for (const auto& m : kLabels) {
-    if (m.name == name) return m.label;
-  }
-  return "";
-}
+// Each method's label and whether its help is set, by registration position,
+// found while compiling.
+struct MethodAttrs {
+  std::string_view label;
+  bool empty_help = false;
+};
 
-bool HasEmptyHelp(std::string_view name) {
-  for (auto n : kEmptyHelp) {
-    if (n == name) return true;
+constexpr std::array<MethodAttrs, catalog::kMethodNames.size()> AttrsByPosition() {
+  std::array<MethodAttrs, catalog::kMethodNames.size()> all{};
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const std::string_view name = catalog::kMethodNames[i];
+    for (const auto& m : kLabels) {
+      if (m.name == name) all[i].label = m.label;
+    }
+    for (auto n : kEmptyHelp) {
+      if (n == name) all[i].empty_help = true;
+    }
   }
-  return false;
+  return all;
 }
+constexpr auto kAttrsByPosition = AttrsByPosition();
 
 // The common method-class routine: flags 0 to 10 cleared, in order.
 void ClearMethodClass(hostmodel::DDMethodClass& flags) {
@@ -73,9 +82,9 @@ const std::array<Body, catalog::kMethodNames.size()>& BodiesByIndex() {
 
 bool ComputeAttrs(int index, hostmodel::Kernel&, hostmodel::ComponentModel&,
                   hostmodel::Ptr<hostmodel::DDMethod>& obj) {
-  const std::string_view name = catalog::kMethodNames[static_cast<std::size_t>(index)];
-  obj->SetLabel(std::string(LabelOf(name)));
-  if (HasEmptyHelp(name)) obj->SetHelp("");
+  const MethodAttrs& attrs = kAttrsByPosition[static_cast<std::size_t>(index)];
+  obj->SetLabel(catalog::StaticText(attrs.label));
+  if (attrs.empty_help) obj->SetHelp(catalog::EmptyText());
   ClearMethodClass(*obj->Class());
   obj->Class()->SetFlag(8, hostmodel::kTrue);
   return true;

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "catalog/texts.h"
 #include "catalog/items.h"
 #include "variables/index_map.h"
 #include "variables/variables.h"
@@ -26,10 +27,10 @@ class ElementWriter {
     element->SetIndex(index);
     auto ref = factory_.NewItemRef();
     ref->Set(variable, ItemKind::Variable);
-    element->SetRef(ref);
-    element->SetDescription("");
-    element->SetHelp("");
-    array_.Elements()->Add(element, 0, 0);
+    element->SetRef(std::move(ref));
+    element->SetDescription(catalog::EmptyText());
+    element->SetHelp(catalog::EmptyText());
+    array_.Elements()->Add(std::move(element), 0, 0);
   }
 
  private:
@@ -38,7 +39,7 @@ class ElementWriter {
 };
 
 void ParameterIndexMap(ElementWriter& out) {
-  for (const auto& p : kParameterIndexes) out.Add(p.index, std::string(p.variable));
+  for (const auto& p : kParameterIndexes) out.Add(p.index, catalog::StaticText(p.variable));
 }
 
 // Element k is point k + 1 of one coordinate of one table:
@@ -46,7 +47,7 @@ void ParameterIndexMap(ElementWriter& out) {
 template <int Axis, int Table>
 void TablePoints(ElementWriter& out) {
   for (int k = 0; k < channels::points::kPoints; ++k) {
-    out.Add(k, std::string(channels::points::RowOf(Axis, k + 1, Table).name.text()));
+    out.Add(k, catalog::Text(channels::points::RowOf(Axis, k + 1, Table).name));
   }
 }
 

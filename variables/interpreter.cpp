@@ -129,7 +129,7 @@ class Routine {
     entry->SetValue(value);
     entry->SetDescription(description);
     entry->SetHelp(catalog::StaticText(help));
-    spec.AddEnumValue(value, entry);
+    spec.AddEnumValue(value, std::move(entry));
   }
 
   void Enumeration(hostmodel::DDTypeSpec& spec) {
@@ -182,10 +182,10 @@ class Routine {
         output->SetKind(oc.kind);
         output->SetFlag(0, hostmodel::ToVBool(oc.flag0));
         output->SetFlag(1, hostmodel::ToVBool(oc.flag1));
-        entry->StatusClass()->OutputClasses()->Add(output);
+        entry->StatusClass()->OutputClasses()->Add(std::move(output));
       }
     }
-    spec.AddBitEnumValue(mask, entry);
+    spec.AddBitEnumValue(mask, std::move(entry));
   }
 
   // Builds an action list; entries go in front, so they are added last first.
@@ -194,7 +194,7 @@ class Routine {
     for (int i = names.count - 1; i >= 0; --i) {
       auto ref = factory().NewItemRef();
       ref->Set(catalog::Text(names.methods[static_cast<std::size_t>(i)]), hostmodel::ItemKind::Method);
-      list->Add(ref, 1, 0);
+      list->Add(std::move(ref), 1, 0);
     }
     return list;
   }
