@@ -89,6 +89,17 @@ CommandLayout HartCommandLink::ModuleLayout(int number, CommandValues& values) {
   return LayoutOf(*command, [this](const std::string& v) { return TypeOf(v); });
 }
 
+const CommandLayout& HartCommandLink::KeptLayout(int number, CommandValues& values) {
+  const Variant index = values.Get(kIndexVariable);
+  if (!index.IsInteger()) return unkept_ = ModuleLayout(number, values);
+  const std::pair<int, std::int64_t> key{number, index.AsInt()};
+  if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
+  const std::size_t logged = host_.errors().texts.size();
+  CommandLayout layout = ModuleLayout(number, values);
+  if (host_.errors().texts.size() != logged) return unkept_ = std::move(layout);
+  return layouts_.emplace(key, std::move(layout)).first->second;
+}
+
 void HartCommandLink::LearnIdentity(hart::ByteSpan data) {
   if (data.size() < 2) return;
   auto decoded = DecodeIdentity(data.subspan(2));
@@ -106,24 +117,25 @@ std::optional<std::string> HartCommandLink::Exchange(const hart::Frame& request,
     lost_ = true;
     return std::string(e.what());
   }
-  const std::string which = "command " + std::to_string(request.command);
+  // The words of a failure, made only when there is one.
+  const auto which = [&request] { return "command " + std::to_string(request.command); };
   if (answer.empty()) {
     lost_ = true;
-    return "no answer from " + Describe(*transport_) + " to " + which;
+    return "no answer from " + Describe(*transport_) + " to " + which();
   }
   auto decoded = hart::DecodeFrame(answer, {transport_->MinReplyPreambles()});
-  if (!decoded.ok()) return "malformed reply to " + which + ": " + decoded.message;
+  if (!decoded.ok()) return "malformed reply to " + which() + ": " + decoded.message;
   reply = std::move(*decoded.frame);
   if (reply.type != hart::FrameType::SlaveToMaster) {
-    return "the answer to " + which + " is no reply frame (frame type " +
+    return "the answer to " + which() + " is no reply frame (frame type " +
            std::to_string(static_cast<int>(reply.type)) + ")";
   }
   if (reply.command != request.command) {
-    return "reply to command " + std::to_string(reply.command) + " where " + which + " was sent";
+    return "reply to command " + std::to_string(reply.command) + " where " + which() + " was sent";
   }
-  if (!reply.address.SameDevice(request.address)) return "reply to " + which + " from another address";
+  if (!reply.address.SameDevice(request.address)) return "reply to " + which() + " from another address";
   if (reply.response_code() & hart::kCommError) {
-    return "the device reported a communication error in " + which + ": " +
+    return "the device reported a communication error in " + which() + ": " +
            hart::CommErrorText(reply.response_code());
   }
   return std::nullopt;
@@ -166,22 +178,37 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
     out.message = "command " + std::to_string(number) + " has no one-byte HART number";
     return out;
   }
-  CommandLayout layout;
+  CommandLayout given;
+  const CommandLayout* kept = nullptr;
   try {
-    layout = layout_source_ ? layout_source_(number, values) : ModuleLayout(number, values);
+    if (layout_source_) {
+      given = layout_source_(number, values);
+    } else {
+      kept = &KeptLayout(number, values);
+    }
   } catch (const std::exception& e) {
     out.message = "cannot compute command " + std::to_string(number) + ": " + e.what();
     return out;
   }
+  const CommandLayout& layout = kept ? *kept : given;
   const Encoded request = EncodeRequest(layout, values);
   if (!request.ok()) {
     out.message = request.error;
     return out;
   }
   // What the request's INDEX items asked for; the reply must answer the same.
-  std::map<std::string, std::int64_t> asked;
+  // (Read before the reply stores anything.)
+  std::vector<std::pair<const std::string*, std::int64_t>> asked;
   for (const auto& f : layout.request) {
-    if (f.index && f.kind == LayoutField::Kind::Variable) asked[f.variable] = values.Get(f.variable).AsInt();
+    if (f.index && f.kind == LayoutField::Kind::Variable) {
+      const std::int64_t v = values.Get(f.variable).AsInt();
+      auto same = std::find_if(asked.begin(), asked.end(), [&](const auto& a) { return *a.first == f.variable; });
+      if (same == asked.end()) {
+        asked.emplace_back(&f.variable, v);
+      } else {
+        same->second = v;
+      }
+    }
   }
 
   // With a tag, even command 0 goes to the address command 11 found.
@@ -220,7 +247,7 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
   DecodedReply decoded = DecodeReply(layout, reply.data);
   out.notes.insert(out.notes.end(), decoded.notes.begin(), decoded.notes.end());
   for (const auto& v : decoded.values) {
-    auto it = asked.find(v.variable);
+    auto it = std::find_if(asked.begin(), asked.end(), [&](const auto& a) { return *a.first == v.variable; });
     if (!failed && it != asked.end() && v.value.AsInt() != it->second) {
       failed = true;
       out.message = "the device answered " + v.variable + " " + v.value.AsText() + " to a request for " +
@@ -229,14 +256,15 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
   }
   if (reply.device_status() & 0x20) out.notes.push_back("the device reports a restart (cold start)");
 
-  std::map<std::string, bool> info_only;
-  for (const auto& f : layout.reply) {
-    if (f.info && f.kind == LayoutField::Kind::Variable) info_only[f.variable] = true;
-  }
+  const auto info_only = [&layout](const std::string& variable) {
+    return std::any_of(layout.reply.begin(), layout.reply.end(), [&](const LayoutField& f) {
+      return f.info && f.kind == LayoutField::Kind::Variable && f.variable == variable;
+    });
+  };
   for (const auto& v : decoded.values) {
     // A failed step keeps only what the two status bytes carry.
     if (failed && v.offset >= 2) continue;
-    if (info_only.count(v.variable)) {
+    if (info_only(v.variable)) {
       out.notes.push_back(v.variable + " is informational in the reply; not stored");
       continue;
     }

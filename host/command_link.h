@@ -52,8 +52,14 @@ class HartCommandLink final : public CommandLink {
   const std::optional<DeviceIdentity>& identity() const { return identity_; }
   hart::Transport& transport() { return *transport_; }
 
-  // The layout of command N as the module describes it for these values.
+  // The layout of command N as the module describes it for these values,
+  // computed anew.
   CommandLayout ModuleLayout(int number, CommandValues& values);
+  // The same layout, kept: a command's layout depends only on its number
+  // and the value of variable_array_index, so each pair is computed through
+  // the module once per link. A computation that reported an error (an
+  // index that names no parameter) is not kept, so it reports again.
+  const CommandLayout& KeptLayout(int number, CommandValues& values);
   // Type code and size of a variable, from its computed attributes.
   std::optional<hart::FieldType> TypeOf(const std::string& variable);
 
@@ -78,6 +84,8 @@ class HartCommandLink final : public CommandLink {
   bool lost_ = false;  // the last exchange got no reply or the connection failed
   std::map<int, std::string> command_names_;
   std::map<std::string, std::optional<hart::FieldType>> types_;
+  std::map<std::pair<int, std::int64_t>, CommandLayout> layouts_;
+  CommandLayout unkept_;  // the last layout KeptLayout could not keep
 };
 
 // Text of a HART response code the command's table does not list.

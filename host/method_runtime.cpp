@@ -428,11 +428,19 @@ void MethodRuntime::Execute(const std::string& name, bool in_abort) { StartBody(
 void MethodRuntime::RunPostReadActions(const std::vector<std::string>& stored) {
   for (const auto& variable : stored) {
     if (!host_.FindVariable(variable)) continue;
-    auto attrs = host_.ComputeVariable(variable);
-    auto actions = std::dynamic_pointer_cast<RefList>(attrs->post_read);
-    if (!actions) continue;
-    for (const auto& action : actions->Names()) StartBody(action);
+    // Kept lists stay where they are while a body keeps more of them.
+    for (const auto& action : PostReadActions(variable)) StartBody(action);
   }
+}
+
+const std::vector<std::string>& MethodRuntime::PostReadActions(const std::string& variable) {
+  if (auto it = post_read_.find(variable); it != post_read_.end()) return it->second;
+  std::vector<std::string> names;
+  if (host_.FindVariable(variable)) {
+    auto attrs = host_.ComputeVariable(variable);
+    if (auto actions = std::dynamic_pointer_cast<RefList>(attrs->post_read)) names = actions->Names();
+  }
+  return post_read_.emplace(variable, std::move(names)).first->second;
 }
 
 void MethodRuntime::StartBody(const std::string& name, bool in_abort) {

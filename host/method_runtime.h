@@ -10,6 +10,7 @@
 // started inside another one (an abort method, or a post-read action that
 // the host runs after a command's reply) is indented by two more spaces.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,10 @@ class MethodRuntime {
   // Runs the post-read actions of variables that a reply stored, as the host
   // does after every command it sends (also outside any method run).
   void RunPostReadActions(const std::vector<std::string>& stored);
+  // A variable's post-read actions, kept: a variable's action lists are part
+  // of its description, not of the device's values, so each is computed
+  // through the module once per runtime.
+  const std::vector<std::string>& PostReadActions(const std::string& variable);
 
   // The N-th step of a top-level run that a body checks for an abort (a
   // command, an extended built-in, a delay; counted from 1) fails without
@@ -107,6 +112,7 @@ class MethodRuntime {
   int step_number_ = 0;  // the checked step being carried out (0 in a nested run)
   std::optional<FailedStep> first_failure_;
   bool abort_sequence_ran_ = false;
+  std::map<std::string, std::vector<std::string>, std::less<>> post_read_;
 };
 
 // Formats a value for a trace line or a value list: JSON, with floating

@@ -1,0 +1,376 @@
+// The module's work above the host calls it must make, kind by kind: every
+// menu, method, command, array and collection computed through the module,
+// against a replay of the same host calls (the same objects made and filled
+// with the same texts, the same values read) with nothing decided. Both are
+// timed in the same run, one after the other, in processor time; the counter x_replay is the ratio
+// (goal at most 1.1). The first and last registered method, computed by
+// name, show what dispatch by name adds (x_first is last over first).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+
+#include "catalog/names.h"
+#include "host/host.h"
+
+namespace {
+
+using hostmodel::ItemKind;
+using hostmodel::Ptr;
+// The calling thread's processor time: what other processes do on the
+// machine meanwhile does not count.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<Clock, duration>;
+  static time_point now() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return time_point(duration(std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec));
+  }
+};
+
+struct Loaded {
+  std::unique_ptr<host::LoadedModule> module = host::LoadedModule::Load(QUENDAL_MODULE_PATH);
+  std::unique_ptr<host::Host> host = [this] {
+    auto h = std::make_unique<host::Host>(*module);
+    h->Initialize();
+    // A configured device: both inputs, both calculations, an output and a relay on.
+    const std::vector<std::pair<std::string, host::Variant>> values = {
+        {"Param_AI_SignalType_0", 1}, {"Param_AI_SignalType_1", 4}, {"Param_Calc_Type_0", 4},
+        {"Param_Calc_Type_1", 1},     {"Param_AO_Source_0", 3},     {"Param_Relay_Source_1", 1},
+        {"Param_Relay_Function_1", 3}, {"Param_Application", 1},     {"Param_HW_Options", 5},
+        {"Param_SERVICECODE", 8261}};
+    for (const auto& [name, value] : values) h->SetValue(name, value);
+    return h;
+  }();
+};
+
+Loaded& Shared() {
+  static Loaded loaded;
+  return loaded;
+}
+
+// One lookup the module made through the kernel.
+struct Read {
+  enum class Kind { Variable, Array, Element, Method } kind;
+  std::string name;
+  host::Variant index;
+};
+
+// Passes lookups on to the host and notes them.
+class RecordingKernel final : public hostmodel::Kernel {
+ public:
+  explicit RecordingKernel(host::Host& h) : h_(h) {}
+  Ptr<hostmodel::DDVariable> GetVariable(Ptr<hostmodel::DDItemRef> ref) override {
+    reads.push_back({Read::Kind::Variable, ref->Name(), {}});
+    return h_.GetVariable(ref);
+  }
+  Ptr<hostmodel::DDArray> GetArray(Ptr<hostmodel::DDItemRef> ref) override {
+    reads.push_back({Read::Kind::Array, ref->Name(), {}});
+    return h_.GetArray(ref);
+  }
+  Ptr<hostmodel::DDItem> GetArrayElement(Ptr<hostmodel::DDArray> a, const host::Variant& i) override {
+    reads.push_back({Read::Kind::Element, {}, i});
+    return h_.GetArrayElement(a, i);
+  }
+  Ptr<hostmodel::DDMethod> GetMethod(Ptr<hostmodel::DDItemRef> ref) override {
+    reads.push_back({Read::Kind::Method, ref->Name(), {}});
+    return h_.GetMethod(ref);
+  }
+  std::vector<Read> reads;
+
+ private:
+  host::Host& h_;
+};
+
+// The reads again, in order, as the module made them: a reference made and
+// filled for each name, the value of each variable taken.
+void ReplayReads(host::Host& h, const std::vector<Read>& reads) {
+  auto& f = h.factory();
+  Ptr<hostmodel::DDArray> array;
+  for (const auto& r : reads) {
+    switch (r.kind) {
+      case Read::Kind::Variable: {
+        auto ref = f.NewItemRef();
+        ref->Set(r.name, ItemKind::Variable);
+        benchmark::DoNotOptimize(h.GetVariable(ref)->Value());
+        break;
+      }
+      case Read::Kind::Array: {
+        auto ref = f.NewItemRef();
+        ref->Set(r.name, ItemKind::Array);
+        array = h.GetArray(ref)->AsItem()->AsArray();
+        break;
+      }
+      case Read::Kind::Element:
+        if (auto e = h.GetArrayElement(array, r.index)) benchmark::DoNotOptimize(e->Ref());
+        break;
+      case Read::Kind::Method: {
+        auto ref = f.NewItemRef();
+        ref->Set(r.name, ItemKind::Method);
+        benchmark::DoNotOptimize(h.GetMethod(ref));
+        break;
+      }
+    }
+  }
+}
+
+template <class T>
+Ptr<T> Fresh(const std::string& name, ItemKind kind) {
+  auto obj = std::make_shared<T>();
+  auto ref = std::make_shared<host::ItemRef>();
+  ref->Set(name, kind);
+  obj->SetRef(ref);
+  return obj;
+}
+
+// --- the replays of what each kind leaves in the host's objects ------------
+
+void ReplayMenu(host::Factory& f, const host::Menu& from, host::Menu& to) {
+  if (from.label) to.SetLabel(*from.label);
+  to.SetItems(f.NewMenuItemList());
+  auto* items = static_cast<host::MenuItemList*>(from.items.get());
+  for (const auto& p : items->paths) {
+    auto* path = static_cast<host::RefPath*>(p.get());
+    auto copy = f.NewRefPath();
+    for (const auto& r : path->refs) {
+      auto ref = f.NewItemRef();
+      ref->Set(static_cast<host::ItemRef*>(r.get())->name(), r->Kind());
+      copy->Add(std::move(ref));
+    }
+    for (const auto& [i, on] : path->flags) copy->SetFlag(i, on);
+    to.Items()->Add(std::move(copy), 0, 0);
+  }
+}
+
+void ReplayMethod(host::Factory&, const host::Method& from, host::Method& to) {
+  if (from.label) to.SetLabel(*from.label);
+  if (from.help) to.SetHelp(*from.help);
+  for (const auto& [i, on] : from.klass->flags) to.Class()->SetFlag(i, hostmodel::kFalse);
+  for (const auto& [i, on] : from.klass->flags) {
+    if (on) to.Class()->SetFlag(i, on);
+  }
+}
+
+Ptr<hostmodel::DDDataItemList> ReplayItems(host::Factory& f, const Ptr<hostmodel::DDDataItemList>& from) {
+  auto list = f.NewDataItemList();
+  auto* items = static_cast<host::DataItemList*>(from.get());
+  for (auto it = items->items.rbegin(); it != items->items.rend(); ++it) {
+    auto* d = static_cast<host::DataItem*>(it->get());
+    auto item = f.NewDataItem();
+    if (d->kind) item->SetKind(*d->kind);
+    if (d->constant) item->SetConstant(*d->constant);
+    if (d->ref_set) {
+      Ptr<hostmodel::DDItemRef> ref;
+      if (d->ref) {
+        ref = f.NewItemRef();
+        ref->Set(static_cast<host::ItemRef*>(d->ref.get())->name(), d->ref->Kind());
+      }
+      item->SetRef(std::move(ref));
+    }
+    if (d->mask) item->SetMask(*d->mask);
+    if (d->info) item->SetInfo(*d->info);
+    if (d->index) item->SetIndex(*d->index);
+    list->Add(std::move(item), 1, 0);
+  }
+  return list;
+}
+
+void ReplayCommand(host::Factory& f, const host::Command& from, host::Command& to) {
+  if (from.number) to.SetNumber(*from.number);
+  if (from.operation) to.SetOperation(*from.operation);
+  for (const auto& t : from.transactions->items) {
+    auto* tr = static_cast<host::Transaction*>(t.get());
+    auto copy = f.NewTransaction();
+    if (tr->number) copy->SetNumber(*tr->number);
+    copy->SetRequest(ReplayItems(f, tr->request));
+    copy->SetReply(ReplayItems(f, tr->reply));
+    to.Transactions()->Add(std::move(copy));
+  }
+  to.SetResponseCodes(f.NewResponseCodeList());
+  for (const auto& c : static_cast<host::ResponseCodeList*>(from.response_codes.get())->items) {
+    auto* rc = static_cast<host::ResponseCode*>(c.get());
+    auto code = f.NewResponseCode();
+    code->SetValue(*rc->value);
+    code->SetType(*rc->type);
+    code->SetDescription(*rc->description);
+    code->SetHelp(*rc->help);
+    to.ResponseCodes()->Add(std::move(code));
+  }
+}
+
+void ReplayArray(host::Factory& f, const host::Array& from, host::Array& to) {
+  to.SetElements(f.NewArrayElementList());
+  for (const auto& e : static_cast<host::ArrayElementList*>(from.elements.get())->items) {
+    auto* el = static_cast<host::ArrayElement*>(e.get());
+    auto copy = f.NewArrayElement();
+    copy->SetIndex(*el->index);
+    auto ref = f.NewItemRef();
+    ref->Set(static_cast<host::ItemRef*>(el->ref.get())->name(), el->ref->Kind());
+    copy->SetRef(std::move(ref));
+    copy->SetDescription(*el->description);
+    copy->SetHelp(*el->help);
+    to.Elements()->Add(std::move(copy), 0, 0);
+  }
+}
+
+void ReplayCollection(host::Factory& f, const host::Collection& from, host::Collection& to) {
+  if (from.label) to.SetLabel(*from.label);
+  to.SetMembers(f.NewCollectionMemberList());
+  for (const auto& m : static_cast<host::CollectionMemberList*>(from.members.get())->items) {
+    auto* mem = static_cast<host::CollectionMember*>(m.get());
+    auto copy = f.NewCollectionMember();
+    copy->SetName(*mem->name);
+    auto ref = f.NewItemRef();
+    ref->Set(static_cast<host::ItemRef*>(mem->ref.get())->name(), mem->ref->Kind());
+    copy->SetRef(std::move(ref));
+    copy->SetDescription(*mem->description);
+    copy->SetHelp(*mem->help);
+    to.Members()->Add(std::move(copy));
+  }
+}
+
+// --- one kind: recorded once, then timed both ways -------------------------
+
+template <class T>
+struct Recorded {
+  std::string name;
+  std::vector<Read> reads;
+  Ptr<T> result;
+};
+
+template <class T, class Compute, class Replay>
+void ThroughTheModuleAgainstReplay(benchmark::State& state, ItemKind kind, Compute compute, Replay replay) {
+  auto& h = *Shared().host;
+  std::vector<Recorded<T>> all;
+  for (const auto& item : h.registry().items) {
+    if (item->Ref()->Kind() != kind) continue;
+    Recorded<T> r{item->name(), {}, Fresh<T>(item->name(), kind)};
+    RecordingKernel kernel(h);
+    compute(kernel, r.name, r.result);
+    r.reads = std::move(kernel.reads);
+    all.push_back(std::move(r));
+  }
+  h.errors().texts.clear();
+  double module = 0, host_calls = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (const auto& r : all) {
+      auto obj = Fresh<T>(r.name, kind);
+      compute(h, r.name, obj);
+      benchmark::DoNotOptimize(obj);
+    }
+    const auto t1 = Clock::now();
+    for (const auto& r : all) {
+      auto obj = Fresh<T>(r.name, kind);
+      ReplayReads(h, r.reads);
+      replay(h.factory(), *r.result, *obj);
+      benchmark::DoNotOptimize(obj);
+    }
+    const auto t2 = Clock::now();
+    module += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    host_calls += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    h.errors().texts.clear();
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["items"] = static_cast<double>(all.size());
+  state.counters["module_us"] = module / n;
+  state.counters["replay_us"] = host_calls / n;
+  state.counters["x_replay"] = module / host_calls;
+}
+
+void Menus(benchmark::State& state) {
+  auto& h = *Shared().host;
+  ThroughTheModuleAgainstReplay<host::Menu>(
+      state, ItemKind::Menu,
+      [&](hostmodel::Kernel& k, const std::string& n, Ptr<host::Menu>& obj) {
+        Ptr<hostmodel::DDMenu> o = obj;
+        h.dd().ComputeMenuAttrs(k, h, n, o);
+      },
+      ReplayMenu);
+}
+BENCHMARK(Menus)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void Methods(benchmark::State& state) {
+  auto& h = *Shared().host;
+  ThroughTheModuleAgainstReplay<host::Method>(
+      state, ItemKind::Method,
+      [&](hostmodel::Kernel& k, const std::string& n, Ptr<host::Method>& obj) {
+        Ptr<hostmodel::DDMethod> o = obj;
+        h.dd().ComputeMethodAttrs(k, h, n, o);
+      },
+      ReplayMethod);
+}
+BENCHMARK(Methods)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void Commands(benchmark::State& state) {
+  auto& h = *Shared().host;
+  h.SetValue("variable_array_index", host::Variant(std::int64_t{0x7140}));
+  ThroughTheModuleAgainstReplay<host::Command>(
+      state, ItemKind::Command,
+      [&](hostmodel::Kernel& k, const std::string& n, Ptr<host::Command>& obj) {
+        Ptr<hostmodel::DDCommand> o = obj;
+        h.dd().ComputeCmdAttrs(k, h, n, o);
+      },
+      ReplayCommand);
+}
+BENCHMARK(Commands)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void Arrays(benchmark::State& state) {
+  auto& h = *Shared().host;
+  ThroughTheModuleAgainstReplay<host::Array>(
+      state, ItemKind::Array,
+      [&](hostmodel::Kernel& k, const std::string& n, Ptr<host::Array>& obj) {
+        Ptr<hostmodel::DDArray> o = obj;
+        h.dd().ComputeArrayAttrs(k, h, n, o);
+      },
+      ReplayArray);
+}
+BENCHMARK(Arrays)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void Collections(benchmark::State& state) {
+  auto& h = *Shared().host;
+  ThroughTheModuleAgainstReplay<host::Collection>(
+      state, ItemKind::Collection,
+      [&](hostmodel::Kernel& k, const std::string& n, Ptr<host::Collection>& obj) {
+        Ptr<hostmodel::DDCollection> o = obj;
+        h.dd().ComputeCollectionAttrs(k, h, n, o);
+      },
+      ReplayCollection);
+}
+BENCHMARK(Collections)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same routine-free dispatch by name for the first and the last
+// registered method: the name lookup and nothing else differs.
+void MethodDispatchFirstAgainstLast(benchmark::State& state) {
+  auto& h = *Shared().host;
+  const std::string first(quendal::catalog::kMethodNames.front());
+  const std::string last(quendal::catalog::kMethodNames.back());
+  double a = 0, b = 0;
+  constexpr int kRounds = 64;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+      Ptr<hostmodel::DDMethod> o = Fresh<host::Method>(first, ItemKind::Method);
+      benchmark::DoNotOptimize(h.dd().ComputeMethodValidity(h, h, first, o));
+    }
+    const auto t1 = Clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+      Ptr<hostmodel::DDMethod> o = Fresh<host::Method>(last, ItemKind::Method);
+      benchmark::DoNotOptimize(h.dd().ComputeMethodValidity(h, h, last, o));
+    }
+    const auto t2 = Clock::now();
+    a += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    b += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+  }
+  const auto n = static_cast<double>(state.iterations()) * kRounds;
+  state.counters["first_ns"] = a / n;
+  state.counters["last_ns"] = b / n;
+  state.counters["x_first"] = b / a;
+}
+BENCHMARK(MethodDispatchFirstAgainstLast)->UseManualTime()->Unit(benchmark::kNanosecond);
+
+}  // namespace

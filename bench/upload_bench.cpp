@@ -1,0 +1,107 @@
+// An upload of the device's configuration over the built-in link against the
+// bare round trips of the same frames: every request the upload sent,
+// encoded, answered by the same simulated device and the answer decoded,
+// with nothing decided about them. Both are timed in the same run, one
+// after the other in every repetition, in processor time; the counter x_bare is the ratio
+// (goal at most 1.5).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "device/sim_transport.h"
+#include "device/simulated_quendal.h"
+#include "hart/frame.h"
+#include "host/command_link.h"
+#include "host/method_runtime.h"
+#include "host/transfer.h"
+
+namespace {
+
+// The calling thread's processor time: what other processes do on the
+// machine meanwhile does not count.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<Clock, duration>;
+  static time_point now() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return time_point(duration(std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec));
+  }
+};
+
+// Passes frames on to the device and keeps the requests while told to.
+class RecordingTransport final : public hart::Transport {
+ public:
+  explicit RecordingTransport(std::shared_ptr<device::SimulatedQuendal> device) : device_(std::move(device)) {}
+  hart::Bytes Exchange(hart::ByteSpan request) override {
+    if (recording) requests.emplace_back(request.begin(), request.end());
+    return device_->Handle(request);
+  }
+  std::string Describe() const override { return "the simulated Quendal"; }
+  bool recording = false;
+  std::vector<hart::Bytes> requests;
+
+ private:
+  std::shared_ptr<device::SimulatedQuendal> device_;
+};
+
+struct Session {
+  std::unique_ptr<host::LoadedModule> module = host::LoadedModule::Load(QUENDAL_MODULE_PATH);
+  std::unique_ptr<host::Host> host = [this] {
+    auto h = std::make_unique<host::Host>(*module);
+    h->Initialize();
+    return h;
+  }();
+  std::shared_ptr<device::SimulatedQuendal> sim = std::make_shared<device::SimulatedQuendal>();
+  std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>(sim);
+  host::MethodRuntime runtime{*host};
+  std::unique_ptr<host::DeviceJobs> jobs;
+  std::vector<hart::Frame> frames;  // the requests of one upload
+
+  Session() {
+    host->SetCommandLink(std::make_shared<host::HartCommandLink>(*host, transport));
+    jobs = std::make_unique<host::DeviceJobs>(*host, runtime);
+    if (auto why = jobs->Attach()) throw std::runtime_error(*why);
+    transport->recording = true;
+    const auto report = jobs->Upload();
+    transport->recording = false;
+    if (report.refused() || report.failures() > 0) throw std::runtime_error("the upload failed");
+    for (const auto& bytes : transport->requests) frames.push_back(*hart::DecodeFrame(bytes).frame);
+  }
+};
+
+Session& Shared() {
+  static Session session;
+  return session;
+}
+
+void BareFrames(Session& s) {
+  for (const auto& frame : s.frames) {
+    const auto reply = s.sim->Handle(hart::EncodeFrame(frame));
+    benchmark::DoNotOptimize(hart::DecodeFrame(reply));
+  }
+}
+
+void UploadAgainstBareFrames(benchmark::State& state) {
+  auto& s = Shared();
+  double upload = 0, bare = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(s.jobs->Upload());
+    const auto t1 = Clock::now();
+    BareFrames(s);
+    const auto t2 = Clock::now();
+    upload += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    bare += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["frames"] = static_cast<double>(s.frames.size());
+  state.counters["upload_us"] = upload / n;
+  state.counters["bare_us"] = bare / n;
+  state.counters["x_bare"] = upload / bare;
+}
+BENCHMARK(UploadAgainstBareFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

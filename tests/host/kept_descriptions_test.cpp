@@ -1,0 +1,117 @@
+// What the host keeps of the module's answers during a session gives what
+// computing them anew gives: every command's layout for every parameter
+// index, and every variable's post-read actions, in more than one
+// configuration of the device.
+#include <gtest/gtest.h>
+
+#include "catalog/names.h"
+#include "device/sim_transport.h"
+#include "host/command_link.h"
+#include "host/method_runtime.h"
+#include "host/transfer.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+using hostmodel::Variant;
+
+void ExpectSameField(const host::LayoutField& kept, const host::LayoutField& fresh, const std::string& where) {
+  EXPECT_EQ(kept.kind, fresh.kind) << where;
+  EXPECT_EQ(kept.variable, fresh.variable) << where;
+  EXPECT_TRUE(kept.constant == fresh.constant) << where;
+  EXPECT_EQ(kept.mask, fresh.mask) << where;
+  EXPECT_EQ(kept.info, fresh.info) << where;
+  EXPECT_EQ(kept.index, fresh.index) << where;
+  EXPECT_TRUE(kept.type == fresh.type) << where;
+}
+
+void ExpectSameLayout(const host::CommandLayout& kept, const host::CommandLayout& fresh, const std::string& where) {
+  EXPECT_EQ(kept.number, fresh.number) << where;
+  EXPECT_EQ(kept.operation, fresh.operation) << where;
+  ASSERT_EQ(kept.request.size(), fresh.request.size()) << where;
+  ASSERT_EQ(kept.reply.size(), fresh.reply.size()) << where;
+  for (std::size_t i = 0; i < kept.request.size(); ++i) {
+    ExpectSameField(kept.request[i], fresh.request[i], where + " request field " + std::to_string(i));
+  }
+  for (std::size_t i = 0; i < kept.reply.size(); ++i) {
+    ExpectSameField(kept.reply[i], fresh.reply[i], where + " reply field " + std::to_string(i));
+  }
+  ASSERT_EQ(kept.response_codes.size(), fresh.response_codes.size()) << where;
+  for (std::size_t i = 0; i < kept.response_codes.size(); ++i) {
+    EXPECT_EQ(kept.response_codes[i].value, fresh.response_codes[i].value) << where;
+    EXPECT_EQ(kept.response_codes[i].type, fresh.response_codes[i].type) << where;
+    EXPECT_EQ(kept.response_codes[i].description, fresh.response_codes[i].description) << where;
+  }
+}
+
+// Two configurations: as the host starts, and with both inputs, both
+// calculations, an output and a relay set up otherwise.
+const std::vector<std::vector<std::pair<std::string, Variant>>> kConfigurations = {
+    {},
+    {{"Param_AI_SignalType_0", 1}, {"Param_AI_SignalType_1", 4}, {"Param_Calc_Type_0", 4},
+     {"Param_Calc_Type_1", 1}, {"Param_AO_Source_0", 3}, {"Param_Relay_Source_1", 1},
+     {"Param_Relay_Function_1", 3}, {"Param_Application", 1}, {"Param_HW_Options", 5},
+     {"Param_SERVICECODE", 8261}},
+};
+
+TEST(KeptLayouts, EveryCommandForEveryIndexAsComputedAnew) {
+  auto h = testing_support::LoadHost();
+  host::HartCommandLink link(*h, std::make_shared<device::SimTransport>(std::make_shared<device::SimulatedQuendal>()));
+  const auto indexes = host::ParameterIndexes(*h);
+  ASSERT_FALSE(indexes.empty());
+  std::vector<int> numbers;
+  for (const auto& item : h->registry().items) {
+    if (item->Ref()->Kind() == host::ItemKind::Command) numbers.push_back(*h->ComputeCommand(item->name())->number);
+  }
+  ASSERT_GE(numbers.size(), 4u);
+  std::vector<std::int64_t> asked;
+  for (const auto& [name, index] : indexes) asked.push_back(index);
+  asked.push_back(0x7FFF);  // an index that names no parameter
+  host::HostValues values(*h);
+  for (const auto& configuration : kConfigurations) {
+    for (const auto& [name, value] : configuration) h->SetValue(name, value);
+    for (int number : numbers) {
+      for (std::int64_t index : asked) {
+        h->SetValue("variable_array_index", Variant(index));
+        const std::string where = "command " + std::to_string(number) + " index " + std::to_string(index);
+        const std::size_t logged = h->errors().texts.size();
+        std::optional<host::CommandLayout> fresh;
+        try {
+          fresh = link.ModuleLayout(number, values);
+        } catch (const host::HostError&) {
+        }
+        const bool reported = h->errors().texts.size() != logged;
+        // Asked twice: computed then kept, then taken from what was kept.
+        for (int pass = 0; pass < 2; ++pass) {
+          const std::size_t before = h->errors().texts.size();
+          if (fresh) {
+            ExpectSameLayout(link.KeptLayout(number, values), *fresh, where);
+          } else {
+            EXPECT_THROW(link.KeptLayout(number, values), host::HostError) << where;
+          }
+          // A computation that reports is never kept: it reports every time.
+          EXPECT_EQ(h->errors().texts.size() != before, reported) << where;
+        }
+      }
+    }
+  }
+}
+
+TEST(KeptActions, EveryVariablesPostReadActionsAsComputedAnew) {
+  auto h = testing_support::LoadHost();
+  host::MethodRuntime runtime(*h);
+  std::size_t with_actions = 0;
+  for (const auto& configuration : kConfigurations) {
+    for (const auto& [name, value] : configuration) h->SetValue(name, value);
+    for (std::string_view name : quendal::catalog::kVariableNames) {
+      const std::string variable(name);
+      auto list = std::dynamic_pointer_cast<host::RefList>(h->ComputeVariable(variable)->post_read);
+      const std::vector<std::string> fresh = list ? list->Names() : std::vector<std::string>{};
+      with_actions += fresh.empty() ? 0 : 1;
+      EXPECT_EQ(runtime.PostReadActions(variable), fresh) << variable;
+    }
+  }
+  EXPECT_GT(with_actions, 0u);
+}
+
+}  // namespace
