@@ -2,9 +2,10 @@
 // menu, method, command, array and collection computed through the module,
 // against a replay of the same host calls (the same objects made and filled
 // with the same texts, the same values read) with nothing decided. Both are
-// timed in the same run, one after the other, in processor time; the counter x_replay is the ratio
-// (goal at most 1.1). The first and last registered method, computed by
-// name, show what dispatch by name adds (x_first is last over first).
+// timed in the same run, one after the other (each first every other time),
+// in processor time; the counter x_replay is the ratio (goal at most 1.1).
+// The first and last registered method, dispatched by name to the same
+// routine, show what the name lookup adds (x_first is last over first).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -253,25 +254,41 @@ void ThroughTheModuleAgainstReplay(benchmark::State& state, ItemKind kind, Compu
     all.push_back(std::move(r));
   }
   h.errors().texts.clear();
-  double module = 0, host_calls = 0;
-  for (auto _ : state) {
+  const auto through_the_module = [&] {
     const auto t0 = Clock::now();
     for (const auto& r : all) {
       auto obj = Fresh<T>(r.name, kind);
       compute(h, r.name, obj);
       benchmark::DoNotOptimize(obj);
     }
-    const auto t1 = Clock::now();
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+  };
+  const auto replayed = [&] {
+    const auto t0 = Clock::now();
     for (const auto& r : all) {
       auto obj = Fresh<T>(r.name, kind);
       ReplayReads(h, r.reads);
       replay(h.factory(), *r.result, *obj);
       benchmark::DoNotOptimize(obj);
     }
-    const auto t2 = Clock::now();
-    module += std::chrono::duration<double, std::micro>(t1 - t0).count();
-    host_calls += std::chrono::duration<double, std::micro>(t2 - t1).count();
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+  };
+  double module = 0, host_calls = 0;
+  bool module_first = true;
+  for (auto _ : state) {
+    // Each goes first every other time: neither finds the caches the other warmed.
+    double m = 0, r = 0;
+    if (module_first) {
+      m = through_the_module();
+      r = replayed();
+    } else {
+      r = replayed();
+      m = through_the_module();
+    }
+    module_first = !module_first;
+    module += m;
+    host_calls += r;
+    state.SetIterationTime(m / 1e6);
     h.errors().texts.clear();
   }
   const auto n = static_cast<double>(state.iterations());

@@ -2,8 +2,8 @@
 // bare round trips of the same frames: every request the upload sent,
 // encoded, answered by the same simulated device and the answer decoded,
 // with nothing decided about them. Both are timed in the same run, one
-// after the other in every repetition, in processor time; the counter x_bare is the ratio
-// (goal at most 1.5).
+// after the other in every repetition, in processor time; the counter
+// x_bare is the ratio (goal at most 1.5).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
