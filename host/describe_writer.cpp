@@ -1,7 +1,6 @@
 // The describe document written as the items are computed. Field for field
 // the same as the tree in describe.cpp (same keys, same order, same values);
 // a test compares the two forms byte for byte over every item.
-#include <charconv>
 #include <ostream>
 
 #include "host/describe.h"
@@ -64,10 +63,8 @@ void ActionList(JsonWriter& out, const Ptr<hostmodel::DDRefList>& list) {
 
 void LimitMap(JsonWriter& out, const std::map<std::int32_t, Variant>& limits) {
   out.BeginObject();
-  char digits[16];
   for (const auto& [index, value] : limits) {
-    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
-    out.Key(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    out.Key(index);
     WriteVariant(out, value);
   }
   out.EndObject();

@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +25,24 @@ void AppendJsonEscaped(std::string& out, std::string_view text);
 // nlohmann's compact dump() that never fails on a text: invalid UTF-8 is
 // replaced as above. Use it wherever a tree document is printed.
 std::string DumpJson(const nlohmann::ordered_json& doc, int indent = -1);
+
+// A member name fixed when the program is compiled. It is checked then to
+// need no escape, so writing it is a plain copy.
+class FieldName {
+ public:
+  template <std::size_t N>
+  consteval FieldName(const char (&name)[N]) : text_(name, N - 1) {
+    for (char c : text_) {
+      if (c < 0x20 || c == '"' || c == '\\' || static_cast<unsigned char>(c) >= 0x80) {
+        throw "a field name must be plain ASCII";  // stops the compilation
+      }
+    }
+  }
+  std::string_view text() const { return text_; }
+
+ private:
+  std::string_view text_;
+};
 
 class JsonWriter {
  public:
@@ -40,8 +57,11 @@ class JsonWriter {
   JsonWriter& EndObject();
   JsonWriter& BeginArray();
   JsonWriter& EndArray();
-  // The key of the next member of the current object.
-  JsonWriter& Key(std::string_view key);
+  // The key of the next member of the current object: a field name, an
+  // index (written as its decimal text, as JSON keys are texts), or any text.
+  JsonWriter& Key(FieldName key);
+  JsonWriter& Key(std::int32_t index);
+  JsonWriter& KeyText(std::string_view key);
 
   JsonWriter& Null();
   JsonWriter& Bool(bool b);
@@ -62,7 +82,7 @@ class JsonWriter {
 
   // Key(k) followed by the value.
   template <class T>
-  JsonWriter& Member(std::string_view key, const T& value) {
+  JsonWriter& Member(FieldName key, const T& value) {
     Key(key);
     if constexpr (std::is_same_v<T, bool>) {
       return Bool(value);
@@ -76,21 +96,28 @@ class JsonWriter {
   }
 
   // The text written so far and not yet handed to the sink.
-  const std::string& text() const { return buffer_; }
+  std::string_view text() const { return {buffer_.data(), size_}; }
   // Hands everything written so far to the sink.
   void Flush();
 
  private:
+  // Space for n more bytes at the end of the text.
+  char* Room(std::size_t n) {
+    if (buffer_.size() - size_ < n) Grow(n);
+    return buffer_.data() + size_;
+  }
+  void Grow(std::size_t n);
+  void Put(std::string_view text);
+  void Put(char c);
   void Separate();
+  void PlainKey(std::string_view key);
   void Open(char bracket);
   void Close(char bracket);
-  void MaybeFlush();
 
   std::ostream* sink_;
-  std::string buffer_;
-  // One entry per open object or array: whether it already holds a value.
-  std::vector<bool> has_value_;
-  bool after_key_ = false;
+  std::string buffer_;  // the text is buffer_[0, size_)
+  std::size_t size_ = 0;
+  bool need_comma_ = false;
 };
 
 }  // namespace host
