@@ -1,8 +1,7 @@
-// Dispatch cost by item name, and a whole describe of every item.
+// Dispatch cost by item name.
 #include <benchmark/benchmark.h>
 
 #include "catalog/names.h"
-#include "host/describe.h"
 #include "host/host.h"
 
 namespace {
@@ -33,42 +32,5 @@ BENCHMARK_CAPTURE(ComputeVarAttrsByName, first_registered,
 BENCHMARK_CAPTURE(ComputeVarAttrsByName, last_registered,
                   std::string(quendal::catalog::kVariableNames.back()));
 BENCHMARK_CAPTURE(ComputeVarAttrsByName, unknown_name, std::string("no_such_variable"));
-
-void DescribeAllItems(benchmark::State& state) {
-  auto& h = *Shared().host;
-  for (auto _ : state) {
-    h.errors().texts.clear();
-    benchmark::DoNotOptimize(host::Describe(h, {}));
-  }
-}
-BENCHMARK(DescribeAllItems)->Unit(benchmark::kMillisecond);
-
-}  // namespace
-
-namespace {
-
-// Every attribute of every item, computed once on fresh objects (no JSON).
-void ComputeEveryItem(benchmark::State& state) {
-  auto& h = *Shared().host;
-  std::vector<std::pair<std::string, host::ItemKind>> items;
-  for (const auto& item : h.registry().items) items.emplace_back(item->name(), item->Ref()->Kind());
-  for (auto _ : state) {
-    h.errors().texts.clear();
-    for (const auto& [name, kind] : items) {
-      switch (kind) {
-        case host::ItemKind::Variable:
-          benchmark::DoNotOptimize(h.ComputeVariable(name));
-          benchmark::DoNotOptimize(h.ComputeVariableValidity(name));
-          break;
-        case host::ItemKind::Command: benchmark::DoNotOptimize(h.ComputeCommand(name)); break;
-        case host::ItemKind::Menu: benchmark::DoNotOptimize(h.ComputeMenu(name)); break;
-        case host::ItemKind::Method: benchmark::DoNotOptimize(h.ComputeMethod(name)); break;
-        case host::ItemKind::Array: benchmark::DoNotOptimize(h.ComputeArray(name)); break;
-        case host::ItemKind::Collection: benchmark::DoNotOptimize(h.ComputeCollection(name)); break;
-      }
-    }
-  }
-}
-BENCHMARK(ComputeEveryItem)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
