@@ -62,7 +62,7 @@ TEST(DescribeCli, DescribeAndMenuNeverReachForTheDevice) {
   const auto menu = RunDdhost({"--device", nowhere, "menu", "offline", "--json"});
   EXPECT_EQ(menu.exit_code, 0) << menu.err;
   // A device that cannot be named is still bad usage.
-  const auto unknown = RunDdhost({"--device", "serial:/dev/null", "describe", "--json"});
+  const auto unknown = RunDdhost({"--device", "telnet://127.0.0.1:9", "describe", "--json"});
   EXPECT_EQ(unknown.exit_code, 2);
   EXPECT_EQ(unknown.out, "");
 }
