@@ -43,7 +43,8 @@ TEST(DescribeCli, TheTextFormShowsSuchAUnitToo) {
 
 TEST(DescribeCli, TheMenuTreeShowsSuchAValue) {
   for (const bool json : {true, false}) {
-    std::vector<std::string> args = {"menu", "offline", "--set", "Param_AI_Unit_0=\xfe" "mA"};
+    // The unit is not in use offline; --all shows it still.
+    std::vector<std::string> args = {"menu", "offline", "--all", "--set", "Param_AI_Unit_0=\xfe" "mA"};
     if (json) args.push_back("--json");
     const auto run = RunDdhost(args);
     ASSERT_EQ(run.exit_code, 0) << run.err;
