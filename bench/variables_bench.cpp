@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/allocations.h"
+#include "bench/host_calls.h"
 #include "catalog/names.h"
-#include "host/host.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void AllVariablesThroughTheModule(benchmark::State& state) {
   auto& h = *Shared().host;
   const std::vector<std::string> names(quendal::catalog::kVariableNames.begin(),
                                        quendal::catalog::kVariableNames.end());
+  const std::size_t allocations = bench::Allocations();
   for (auto _ : state) {
     for (const auto& name : names) {
       Ptr<hostmodel::DDVariable> attrs = Fresh(name);
@@ -66,7 +68,7 @@ void AllVariablesThroughTheModule(benchmark::State& state) {
       benchmark::DoNotOptimize(h.dd().ComputeVarValidity(h, h, name, validity));
     }
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(names.size()));
+  bench::PerItem(state, names.size(), bench::Allocations() - allocations);
 }
 BENCHMARK(AllVariablesThroughTheModule)->Unit(benchmark::kMicrosecond);
 
@@ -146,23 +148,25 @@ void CopyType(host::Factory& f, const host::Variable& from, host::Variable& to) 
   for (const auto& [value, e] : source->enums) {
     auto* from_entry = static_cast<host::EnumValue*>(e.get());
     auto entry = f.NewEnumValue();
-    entry->SetValue(value);
-    entry->SetDescription(from_entry->Description());
-    entry->SetHelp(from_entry->help.value_or(""));
+    // What the module set, handed on as the host keeps it: no copy of a text
+    // before the host's own.
+    if (from_entry->value) entry->SetValue(*from_entry->value);
+    if (from_entry->description) entry->SetDescription(*from_entry->description);
+    if (from_entry->help) entry->SetHelp(*from_entry->help);
     t->AddEnumValue(value, entry);
   }
   if (source->bit_enum_bound) t->SetBitEnumBound(*source->bit_enum_bound);
   for (const auto& [mask, e] : source->bit_enums) {
     auto* bit = static_cast<host::BitEnumValue*>(e.get());
     auto entry = f.NewBitEnumValue();
-    entry->SetValue(mask);
-    entry->SetDescription(bit->description.value_or(""));
-    entry->SetHelp("");
-    entry->SetAction(nullptr);
-    entry->SetClass(nullptr);
-    if (!bit->status) {
+    if (bit->value) entry->SetValue(*bit->value);
+    if (bit->description) entry->SetDescription(*bit->description);
+    if (bit->help) entry->SetHelp(*bit->help);
+    if (bit->action_set) entry->SetAction(bench::CopyRef(f, bit->action));
+    if (bit->class_set) entry->SetClass(nullptr);
+    if (bit->status_set && !bit->status) {
       entry->SetStatusClass(nullptr);
-    } else {
+    } else if (bit->status_set) {
       entry->SetStatusClass(f.NewStatusClass());
       entry->StatusClass()->SetOutputClasses(f.NewOutputClassList());
       auto* status = static_cast<host::StatusClass*>(bit->status.get());
@@ -218,10 +222,11 @@ void AllVariablesHostCallsAlone(benchmark::State& state) {
   const auto recorded = Record(h);
   std::size_t reads = 0;
   for (const auto& r : recorded) reads += r.reads.size();
+  const std::size_t allocations = bench::Allocations();
   for (auto _ : state) {
     for (const auto& r : recorded) Replay(h, r);
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(recorded.size()));
+  bench::PerItem(state, recorded.size(), bench::Allocations() - allocations);
   state.counters["reads_per_pass"] = static_cast<double>(reads);
 }
 BENCHMARK(AllVariablesHostCallsAlone)->Unit(benchmark::kMicrosecond);

@@ -74,7 +74,23 @@ bool RegisterCommand(CommandSetup setup) {
   return true;
 }
 
-Session OpenSession(const GlobalOptions& options) {
+// The same usage errors for a device that cannot be named, whether the
+// command then talks to it or not.
+void CheckDeviceName(const GlobalOptions& options) {
+  if (options.device == "sim") return;
+  if (options.device.starts_with(kSimFilePrefix)) {
+    const std::string path = options.device.substr(kSimFilePrefix.size());
+    if (path.empty() || path == "-") throw UsageError("sim:FILE needs the name of a state file");
+    return;
+  }
+  if (!host::IsLineUrl(options.device)) {
+    throw UsageError("unknown device '" + options.device +
+                     "' (use sim, sim:FILE, hartip://HOST:PORT, hartip+udp://HOST:PORT or serial:PATH)");
+  }
+}
+
+Session OpenSession(const GlobalOptions& options, DeviceUse use) {
+  CheckDeviceName(options);
   Session s;
   const std::string path = options.module_path.empty() ? host::DefaultModulePath() : options.module_path;
   try {
@@ -84,6 +100,7 @@ Session OpenSession(const GlobalOptions& options) {
   }
   s.host = std::make_unique<host::Host>(*s.module);
   s.host->Initialize();
+  if (use == DeviceUse::None) return s;
   std::shared_ptr<hart::Transport> transport;
   if (options.device == "sim") {
     s.sim = std::make_shared<device::SimulatedQuendal>();

@@ -64,12 +64,18 @@ struct Session {
   std::shared_ptr<void> sim_state_keeper;
 };
 
-// Loads the module, initialises the host and connects the device named by
-// --device (a simulated Quendal, new or taken up from its state file, or a
-// HART-IP server reached on first use) through the host's command link.
-// Throws UsageError for an unknown device, JobError for a state file that
-// cannot be read or is damaged (the file is then left as it is).
-Session OpenSession(const GlobalOptions& options);
+// Whether a command talks to the device. Jobs that only compute items from
+// host values (describe, menu) build no device at all: making the simulated
+// Quendal costs more than describing every item.
+enum class DeviceUse { Connect, None };
+
+// Loads the module, initialises the host and, for DeviceUse::Connect,
+// connects the device named by --device (a simulated Quendal, new or taken
+// up from its state file, or a HART-IP server reached on first use) through
+// the host's command link. Throws UsageError for a device that cannot be
+// named (whether it is used or not), JobError for a state file that cannot
+// be read or is damaged (the file is then left as it is).
+Session OpenSession(const GlobalOptions& options, DeviceUse use = DeviceUse::Connect);
 
 // The line named by --device with the timing options (null for sim).
 std::shared_ptr<hart::Transport> OpenLine(const GlobalOptions& options);

@@ -18,7 +18,7 @@ void PrintText(const host::Json& doc) {
     std::cout << item["kind"].get<std::string>() << ' ' << item["name"].get<std::string>() << '\n';
     for (auto& [key, value] : item.items()) {
       if (key == "name" || key == "kind" || key == "item_kind" || value.is_null()) continue;
-      std::cout << "  " << key << ": " << value.dump() << '\n';
+      std::cout << "  " << key << ": " << host::DumpJson(value) << '\n';
     }
   }
   for (const auto& text : doc["error_log"]) std::cout << "error log: " << text.get<std::string>() << '\n';
@@ -33,7 +33,7 @@ const bool registered = RegisterCommand([](CLI::App& app, GlobalOptions& options
   cmd->add_option("--set", opts->sets, "Assign a host variable first: NAME=VALUE (repeatable)");
   cmd->callback([&options, opts] {
     options.exit_code = Guard([&] {
-      auto session = OpenSession(options);
+      auto session = OpenSession(options, DeviceUse::None);
       for (const auto& name : opts->items) {
         bool known = false;
         for (int k : {0, 1, 2, 4, 8, 9}) {
@@ -42,11 +42,10 @@ const bool registered = RegisterCommand([](CLI::App& app, GlobalOptions& options
         if (!known) throw UsageError("unknown item: " + name);
       }
       ApplySets(*session.host, opts->sets);
-      auto doc = host::Describe(*session.host, opts->items);
       if (opts->json) {
-        std::cout << doc.dump() << '\n';
+        host::PrintDescribe(*session.host, opts->items, std::cout);
       } else {
-        PrintText(doc);
+        PrintText(host::Describe(*session.host, opts->items));
       }
       return kExitOk;
     });

@@ -1,5 +1,6 @@
 #include "host/describe.h"
 
+#include <list>
 #include <set>
 
 namespace host {
@@ -239,42 +240,59 @@ Json DescribeCollection(const std::string& name, const Collection& collection) {
           {"label", Opt(collection.label)}, {"members", members}};
 }
 
-Json Describe(Host& host, const std::vector<std::string>& only) {
-  std::set<std::string> wanted(only.begin(), only.end());
-  Json items = Json::array();
-  std::set<std::pair<int, std::string>> done;
+void ForEachComputedItem(Host& host, const std::vector<std::string>& only,
+                         const std::function<void(const ComputedItem&)>& visit) {
+  std::set<std::string_view> wanted(only.begin(), only.end());
+  std::set<std::pair<int, std::string_view>> done;
+  std::list<std::string> copied;  // names of references that are not the host's own
   for (const auto& item : host.registry().items) {
-    const std::string name = item->name();
+    const auto& ref = item->ref;
+    auto* own = dynamic_cast<const ItemRef*>(ref.get());
+    const std::string& name = own ? own->name() : copied.emplace_back(ref->Name());
     if (!wanted.empty() && !wanted.count(name)) continue;
-    const ItemKind kind = item->Ref()->Kind();
+    const ItemKind kind = ref->Kind();
     if (!done.emplace(static_cast<int>(kind), name).second) continue;  // registered twice
     switch (kind) {
       case ItemKind::Variable: {
-        auto attrs = host.ComputeVariable(name);
-        auto validity = host.ComputeVariableValidity(name);
-        items.push_back(DescribeVariable(name, *attrs, *validity));
+        Ptr<Item> attrs = host.ComputeVariable(name);
+        visit({name, kind, std::move(attrs), host.ComputeVariableValidity(name)});
         break;
       }
-      case ItemKind::Command:
-        items.push_back(DescribeCommand(name, *host.ComputeCommand(name)));
-        break;
-      case ItemKind::Menu:
-        items.push_back(DescribeMenu(name, *host.ComputeMenu(name)));
-        break;
+      case ItemKind::Command: visit({name, kind, host.ComputeCommand(name), nullptr}); break;
+      case ItemKind::Menu: visit({name, kind, host.ComputeMenu(name), nullptr}); break;
       case ItemKind::Method: {
-        auto attrs = host.ComputeMethod(name);
-        auto validity = host.ComputeMethodValidity(name);
-        items.push_back(DescribeMethod(name, *attrs, *validity));
+        Ptr<Item> attrs = host.ComputeMethod(name);
+        visit({name, kind, std::move(attrs), host.ComputeMethodValidity(name)});
         break;
       }
-      case ItemKind::Array:
-        items.push_back(DescribeArray(name, *host.ComputeArray(name)));
-        break;
-      case ItemKind::Collection:
-        items.push_back(DescribeCollection(name, *host.ComputeCollection(name)));
-        break;
+      case ItemKind::Array: visit({name, kind, host.ComputeArray(name), nullptr}); break;
+      case ItemKind::Collection: visit({name, kind, host.ComputeCollection(name), nullptr}); break;
     }
   }
+}
+
+Json Describe(Host& host, const std::vector<std::string>& only) {
+  Json items = Json::array();
+  ForEachComputedItem(host, only, [&](const ComputedItem& c) {
+    switch (c.kind) {
+      case ItemKind::Variable:
+        items.push_back(DescribeVariable(c.name, static_cast<const Variable&>(*c.attrs),
+                                         static_cast<const Variable&>(*c.validity)));
+        break;
+      case ItemKind::Command:
+        items.push_back(DescribeCommand(c.name, static_cast<const Command&>(*c.attrs)));
+        break;
+      case ItemKind::Menu: items.push_back(DescribeMenu(c.name, static_cast<const Menu&>(*c.attrs))); break;
+      case ItemKind::Method:
+        items.push_back(DescribeMethod(c.name, static_cast<const Method&>(*c.attrs),
+                                       static_cast<const Method&>(*c.validity)));
+        break;
+      case ItemKind::Array: items.push_back(DescribeArray(c.name, static_cast<const Array&>(*c.attrs))); break;
+      case ItemKind::Collection:
+        items.push_back(DescribeCollection(c.name, static_cast<const Collection&>(*c.attrs)));
+        break;
+    }
+  });
   return {{"items", items}, {"error_log", host.errors().texts}};
 }
 

@@ -62,7 +62,9 @@ std::string FormatNumber(double value, const std::string& format) {
 }
 
 std::string ShownValue::Words() const {
-  std::string s = value.is_string() ? value.dump() : text;
+  // A text as the device or a user left it may hold bytes that are not UTF-8;
+  // they read as the replacement character rather than ending the job.
+  std::string s = value.is_string() ? value.dump(-1, ' ', false, Json::error_handler_t::replace) : text;
   if (description) s += " (" + *description + ")";
   if (unit && !unit->empty()) s += " " + *unit;
   return s;
