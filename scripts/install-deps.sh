@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when one is
 # missing (chromium: the browser tests of the web page; libcpp-httplib-dev:
-# the server of ddhost web; tshark and socat: the
-# HART-IP capture and the serial-line tests; libssl-dev: secure HART-IP).
+# the server of ddhost web; tshark and socat: the HART-IP capture and the
+# serial-line tests; libssl-dev: secure HART-IP; clang and its runtime
+# libraries: the fuzz targets of make fuzz).
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
   chromium
   libmosquitto-dev mosquitto
   tshark socat
+  clang libclang-rt-14-dev
 )
 
 # The web page is built with Node.js and npm. A machine that has them already
