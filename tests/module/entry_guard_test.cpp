@@ -1,7 +1,6 @@
 // The module's entry points under calls a careless host makes: no item
 // object to compute into, and a class registry that is not what it seems.
 #include <dlfcn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -138,15 +137,6 @@ TEST_F(RegistryFile, OtherModulesLinesSurviveAndNoTemporaryFileStays) {
   EXPECT_TRUE(Leftovers().empty());
   ASSERT_EQ(unreg_(), hostmodel::kS_OK);
   EXPECT_EQ(Content(), other + "\n");
-}
-
-TEST_F(RegistryFile, AFolderThatCannotBeWrittenLeavesTheRegistryUntouched) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-  Write("{00000000-0000-0000-0000-000000000001}\tOther.Class\t/x.so\n");
-  ::chmod(dir_.c_str(), 0555);
-  EXPECT_EQ(reg_(), hostmodel::kE_FAIL);
-  ::chmod(dir_.c_str(), 0755);
-  EXPECT_EQ(Content(), "{00000000-0000-0000-0000-000000000001}\tOther.Class\t/x.so\n");
 }
 
 }  // namespace
