@@ -16,7 +16,7 @@ for target in "$@"; do
   mkdir -p "$corpus" "$findings"
   echo "== fuzz_$target: $seconds s"
   if ! ASAN_OPTIONS=detect_leaks=1 "$build/bin/fuzz_$target" "$corpus" \
-      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=1 2>"$findings/log.txt"; then
     found=1
     echo "   found something: see $findings/ (log.txt and the input)"
