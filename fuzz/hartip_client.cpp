@@ -58,7 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::close(c);
   });
   {
-    hart::ip::Client client({"127.0.0.1", l.port}, std::chrono::milliseconds(300));
+    hart::ip::ClientOptions options;
+    options.link.connect_timeout = std::chrono::milliseconds(300);
+    options.link.timeout = std::chrono::milliseconds(150);
+    options.link.retries = 1;
+    hart::ip::Client client({"127.0.0.1", l.port}, options);
     const hart::Bytes request =
         hart::EncodeFrame(hart::Request(hart::Address::Polling(0), 0, {}));
     try {
