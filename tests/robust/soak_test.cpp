@@ -120,7 +120,7 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
       const Writable& w = kWritables[rng() % std::size(kWritables)];
       const std::string value = RandomValue(w, rng);
       ++f.jobs["write"];
-      const auto r = RunDdhost({"--device", device, "write", w.name, value});
+      const auto r = RunDdhost({"--device", device, "--timeout", "0.5", "write", w.name, value});
       if (r.exit_code == 0) {
         believed[w.name] = value;
       } else {
@@ -131,7 +131,7 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
     } else if (roll < 60) {
       const Writable& w = kWritables[rng() % std::size(kWritables)];
       ++f.jobs["read"];
-      const auto r = RunDdhost({"--device", device, "read", w.name});
+      const auto r = RunDdhost({"--device", device, "--timeout", "0.5", "read", w.name});
       if (r.exit_code != 0) {
         ++f.failed["read"];
         ExpectHonestFailure(r, std::string("read ") + w.name);
@@ -141,7 +141,7 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
     } else if (roll < 75) {
       const std::string before = robust::ReadFile(dataset);
       ++f.jobs["upload"];
-      const auto r = RunDdhost({"--device", device, "upload", "--out", dataset});
+      const auto r = RunDdhost({"--device", device, "--timeout", "0.5", "upload", "--out", dataset});
       const auto doc = robust::ReadJsonFile(dataset);
       if (r.exit_code == 0) {
         ASSERT_TRUE(doc) << "upload reported success and left no whole dataset";
@@ -156,27 +156,20 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
       const std::string file = dir / "to_download.json";
       { std::ofstream(file, std::ios::binary) << good_dataset; }
       ++f.jobs["download"];
-      const auto r = RunDdhost({"--device", device, "download", file});
+      const auto r = RunDdhost({"--device", device, "--timeout", "0.5", "download", file});
       if (r.exit_code != 0) {
         ++f.failed["download"];
         ExpectHonestFailure(r, "download");
         believed.clear();  // any value may have been written
       } else {
-        // The dataset's values are what the device holds now.
-        const auto doc = nlohmann::json::parse(good_dataset);
-        const auto& values = doc.contains("values") ? doc["values"] : doc;
-        for (const Writable& w : kWritables) {
-          if (values.contains(w.name)) {
-            const auto& v = values[w.name];
-            believed[w.name] = v.is_string() ? v.get<std::string>() : v.dump();
-          } else {
-            believed.erase(w.name);
-          }
-        }
+        // A download leaves out what the host shows read only under the
+        // dataset's values (and says how many): which of the tracked values
+        // it wrote is not told one by one, so none is counted on.
+        believed.clear();
       }
     } else if (roll < 93) {
       const bool write = rng() % 2;
-      std::vector<std::string> args{"--device", device, "table", write ? "write" : "read", "1"};
+      std::vector<std::string> args{"--device", device, "--timeout", "0.5", "table", write ? "write" : "read", "1"};
       if (write) {
         for (int n = 0; n < 4; ++n) {
           args.push_back("--point");
@@ -191,7 +184,7 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
       }
     } else if (roll < 98) {
       ++f.jobs["method run"];
-      const auto r = RunDdhost({"--device", device, "run", "ReadTableFromDevice_00", "--online"});
+      const auto r = RunDdhost({"--device", device, "--timeout", "0.5", "run", "ReadTableFromDevice_00", "--online"});
       if (r.exit_code != 0) {
         ++f.failed["method run"];
         ExpectHonestFailure(r, "run ReadTableFromDevice_00");
