@@ -99,7 +99,8 @@ class RegistryFile : public ::testing::Test {
   std::vector<std::string> Leftovers() const {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir_)) {
-      if (e.path() != file_) out.push_back(e.path().filename().string());
+      // The lock file beside the registry stays; nothing else may.
+      if (e.path() != file_ && e.path().extension() != ".lock") out.push_back(e.path().filename().string());
     }
     return out;
   }
