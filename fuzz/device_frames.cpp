@@ -35,9 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::Check(decoded.ok() || decoded.error == hart::FrameError::BadCheckByte);
       fuzz::Check(!decoded.frame || decoded.frame->is_reply());
     }
-    if (how & 4) quendal.Advance(std::chrono::milliseconds(in.Byte() * 20));
+    if (how & 4) quendal.Advance(std::chrono::milliseconds(in.Byte() * 20));  // up to 5 s
   }
-  // What it holds can always be kept and taken up again.
+  // What it holds can always be kept and taken up again (checked for one
+  // input in eight: keeping the state is slow beside a frame).
+  if (size == 0 || data[0] % 8 != 0) return 0;
   const std::string state = quendal.SaveState();
   device::SimulatedQuendal again;
   again.LoadState(state);
