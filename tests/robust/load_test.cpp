@@ -234,7 +234,9 @@ TEST(Load, SixtyFourClientsAQuarterHostileAreServedWithinTheirDeadlines) {
   EXPECT_EQ(tally.late.load(), 0);
   EXPECT_EQ(tally.sessions_refused.load(), 0);
   // Flat: no growth beyond a few MiB once the clients are all connected.
-  EXPECT_LT(peak - settled, 8 * 1024) << "the server's memory grew under load";
+  // Under the sanitizers freed memory waits in quarantine and the resident
+  // set grows by design; leaks are the leak checker's to find there.
+  if (!robust::ShortRun()) EXPECT_LT(peak - settled, 8 * 1024) << "the server's memory grew under load";
 }
 
 }  // namespace
