@@ -21,6 +21,6 @@ for target in "$@"; do
     found=1
     echo "   found something: see $findings/ (log.txt and the input)"
   fi
-  grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ *DONE)" "$findings/log.txt" | sed 's/^/   /'
+  grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+[[:space:]]+DONE)" "$findings/log.txt" | sed 's/^/   /'
 done
 exit $found
