@@ -30,6 +30,10 @@ inline int ConnectLoopback(std::uint16_t port) {
   }
   int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  // Closed with a reset: tens of thousands of connections a minute would
+  // otherwise use up the loopback's ports in TIME_WAIT.
+  const linger reset{1, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   return fd;
 }
 
