@@ -1,7 +1,8 @@
 // Secrets stay secret: the site's service code (QUENDAL_SERVICE_CODE) is
 // entered into the device to unlock its service parameters, and must then
 // turn up nowhere a technician's session leaves traces: standard output and
-// error of every job (traces included), datasets, and the audit trail.
+// error of every job (traces included), datasets, a watch's CSV file (whose
+// rows go to a plant's broker as well), and the audit trail.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -41,6 +42,8 @@ TEST(Secrets, TheServiceCodeAppearsInNoOutputDatasetOrAuditTrail) {
       {"--device", device, "download", dir / "dataset.json", "--trace"},
       {"--device", device, "upload"},
       {"--device", device, "menu", "online"},
+      {"--device", device, "watch", "Param_SERVICECODE", "Param_AI_Tag_0", "--count", "2", "--interval", "0.1",
+       "--csv", dir / "watch.csv"},
       {"describe", "--json", "--set", std::string("Param_SERVICECODE=") + kCode},
       {"--device", device, "run", "__DDC__init_download", "--online", "--set",
        std::string("Param_SERVICECODE=") + kCode},
@@ -55,7 +58,10 @@ TEST(Secrets, TheServiceCodeAppearsInNoOutputDatasetOrAuditTrail) {
     EXPECT_EQ(r.out.find(kCode), std::string::npos) << job << "shows the service code:\n" << r.out;
     EXPECT_EQ(r.err.find(kCode), std::string::npos) << job << "shows the service code:\n" << r.err;
   }
-  for (const auto& file : {dir / "dataset.json", audit}) {
+  for (const auto& file : {dir / "dataset.json", dir / "watch.csv"}) {
+    EXPECT_FALSE(robust::ReadFile(file).empty()) << file << " was not written";
+  }
+  for (const auto& file : {dir / "dataset.json", dir / "watch.csv", audit}) {
     EXPECT_EQ(robust::ReadFile(file).find(kCode), std::string::npos) << file << " holds the service code";
   }
 }
