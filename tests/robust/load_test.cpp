@@ -177,8 +177,15 @@ void HostileClient(Hostile kind, std::uint16_t port, Clock::time_point end, std:
         }
         break;
       }
-      case Hostile::ConnectAndDrop:
+      case Hostile::ConnectAndDrop: {
+        // Dropped with a reset: a client that leaves at once, again and
+        // again, without leaving its closed connections waiting on this
+        // machine's ports (thousands a second would use them all up, and the
+        // good clients could then not connect at all).
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         break;
+      }
     }
     ::close(fd);
   }
