@@ -65,12 +65,35 @@ std::string RandomValue(const Writable& w, std::mt19937& rng) {
   return {};
 }
 
-// The device's value as the state file keeps it, as text to compare with
-// what was written.
-bool SameValue(const nlohmann::json& held, const std::string& written) {
-  if (held.is_string()) return held.get<std::string>() == written;
-  if (held.is_number()) return std::fabs(held.get<double>() - std::stod(written)) < 1e-6;
+// A value as the device's state file and a dataset keep it: the written
+// text for a text parameter, else its number.
+nlohmann::json AsKept(const Writable& w, const std::string& written) {
+  if (w.kind == Writable::Text) return written;
+  return std::stod(written);
+}
+
+bool SameValue(const nlohmann::json& held, const nlohmann::json& believed) {
+  if (held.is_string() || believed.is_string()) return held == believed;
+  if (held.is_number() && believed.is_number()) {
+    return std::fabs(held.get<double>() - believed.get<double>()) < 1e-6;
+  }
   return false;
+}
+
+// Every value the host was told the device took, against the device's
+// state file (saved when its server ends); the number of values checked.
+std::size_t CheckDevice(const std::string& state, const std::map<std::string, nlohmann::json>& believed,
+                        const std::string& when) {
+  const auto held = robust::ReadJsonFile(state);
+  EXPECT_TRUE(held) << "the device's state file is damaged " << when;
+  if (!held) return 0;
+  const auto& parameters = (*held)["parameters"];
+  for (const auto& [name, value] : believed) {
+    EXPECT_TRUE(parameters.contains(name) && SameValue(parameters[name], value))
+        << name << ": the host was told the device took " << value.dump() << ", the device holds "
+        << (parameters.contains(name) ? parameters[name].dump() : "nothing") << " " << when;
+  }
+  return believed.size();
 }
 
 // A failed job says so in one line on standard error, in words, with no
@@ -109,7 +132,7 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
   const std::string device = "hartip://127.0.0.1:" + std::to_string(proxy.port());
   std::mt19937 rng(seed);
 
-  std::map<std::string, std::string> believed;  // what the host was told the device holds
+  std::map<std::string, nlohmann::json> believed;  // what the host was told the device holds
   std::string dataset = dir / "dataset.json";
   std::string good_dataset;                     // the last dataset an upload reported whole
   const auto end = std::chrono::steady_clock::now() + budget;
@@ -122,7 +145,7 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
       ++f.jobs["write"];
       const auto r = RunDdhost({"--device", device, "--timeout", "0.5", "write", w.name, value});
       if (r.exit_code == 0) {
-        believed[w.name] = value;
+        believed[w.name] = AsKept(w, value);
       } else {
         ++f.failed["write"];
         ExpectHonestFailure(r, std::string("write ") + w.name);
@@ -162,10 +185,13 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
         ExpectHonestFailure(r, "download");
         believed.clear();  // any value may have been written
       } else {
-        // A download leaves out what the host shows read only under the
-        // dataset's values (and says how many): which of the tracked values
-        // it wrote is not told one by one, so none is counted on.
+        // The device now holds the dataset's values (the parameters tracked
+        // here are all written by a download).
         believed.clear();
+        const auto values = nlohmann::json::parse(good_dataset)["values"];
+        for (const auto& w : kWritables) {
+          if (values.contains(w.name)) believed[w.name] = values[w.name];
+        }
       }
     } else if (roll < 93) {
       const bool write = rng() % 2;
@@ -192,7 +218,7 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
     } else {
       // The device restarts: the server ends (keeping its state) and starts again.
       ASSERT_EQ(serve->Stop(), 0) << "serve did not end cleanly";
-      ASSERT_TRUE(robust::ReadJsonFile(state)) << "the device's state file is damaged";
+      f.checked += CheckDevice(state, believed, "at a restart");
       serve = std::make_unique<robust::Serve>(state);
       proxy.SetUpstream(serve->port());
       ++f.restarts;
@@ -202,22 +228,14 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
 
   proxy.SetOdds({});
   ASSERT_EQ(serve->Stop(), 0);
-  const auto held = robust::ReadJsonFile(state);
-  ASSERT_TRUE(held) << "the device's state file is damaged";
-  const auto& parameters = (*held)["parameters"];
-  for (const auto& [name, value] : believed) {
-    ASSERT_TRUE(parameters.contains(name)) << name;
-    EXPECT_TRUE(SameValue(parameters[name], value))
-        << name << ": the host was told the device took " << value << ", the device holds "
-        << parameters[name].dump();
-  }
+  f.checked += CheckDevice(state, believed, "at the end");
   if (!good_dataset.empty()) {
     EXPECT_TRUE(robust::ReadJsonFile(dataset)) << "the dataset file is damaged";
   }
 
   f.faults = proxy.Injected();
   f.replies = proxy.Replies();
-  f.checked = believed.size();
+
 }
 
 TEST(Soak, RandomJobsUnderInjectedFaultsLeaveHostDeviceAndFilesInAgreement) {
