@@ -11,6 +11,7 @@ foreach(test_file ${ROBUST_TESTS})
   add_executable(robust_${kind} ${test_file} ${ROBUST_SUPPORT}
     ${CMAKE_SOURCE_DIR}/tests/support/fixture.cpp ${CMAKE_SOURCE_DIR}/tests/support/process.cpp)
   target_link_libraries(robust_${kind} PRIVATE ddhost_core GTest::gtest GTest::gtest_main util)
+  target_include_directories(robust_${kind} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(robust_${kind} PRIVATE
     QUENDAL_MODULE_PATH="${CMAKE_BINARY_DIR}/lib/DDCQMV_HF3A90401.so"
     DDHOST_PATH="${CMAKE_BINARY_DIR}/bin/ddhost"

@@ -243,7 +243,9 @@ TEST(Load, SixtyFourClientsAQuarterHostileAreServedWithinTheirDeadlines) {
   // Flat: no growth beyond a few MiB once the clients are all connected.
   // Under the sanitizers freed memory waits in quarantine and the resident
   // set grows by design; leaks are the leak checker's to find there.
-  if (!robust::ShortRun()) EXPECT_LT(peak - settled, 8 * 1024) << "the server's memory grew under load";
+  if (!robust::ShortRun()) {
+    EXPECT_LT(peak - settled, 8 * 1024) << "the server's memory grew under load";
+  }
 }
 
 }  // namespace
