@@ -63,7 +63,9 @@ std::string FormatNumber(double value, const std::string& format) {
 }
 
 std::string ShownValue::Words() const {
-  std::string s = value.is_string() ? value.dump() : text;
+  // A text the host was given that is not UTF-8 is shown with the
+  // replacement character where its bytes make no character.
+  std::string s = value.is_string() ? value.dump(-1, ' ', false, Json::error_handler_t::replace) : text;
   if (description) s += " (" + *description + ")";
   if (unit && !unit->empty()) s += " " + *unit;
   return s;
