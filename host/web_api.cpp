@@ -10,6 +10,7 @@
 #include "host/localized_text.h"
 #include "host/menu_tree.h"
 #include "host/png.h"
+#include "host/secrets.h"
 #include "host/shown_value.h"
 #include "host/table_progress.h"
 #include "host/typed_value.h"
@@ -81,7 +82,7 @@ std::string Utc() { return AuditNow(); }
 
 }  // namespace
 
-bool IsSecretValue(const std::string& name) { return name == "Param_SERVICECODE"; }
+bool IsSecretValue(const std::string& name) { return IsSecretVariable(name); }
 
 WebSession::WebSession(DeviceJobs& jobs, WebSessionOptions options)
     : jobs_(jobs), host_(jobs.host()), options_(std::move(options)) {
