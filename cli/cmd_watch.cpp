@@ -11,6 +11,7 @@
 #include "cli/watch_view.h"
 #include "cli/sim_clock.h"
 #include "host/localized_text.h"
+#include "host/secrets.h"
 #include "host/shown_value.h"
 #include "host/transfer.h"
 #include "host/method_runtime.h"
@@ -78,8 +79,9 @@ ShownSample ShowSampled(host::Host& h, const host::WatchedValue& v, const std::s
   s.text = shown.value.is_string() ? shown.value.get<std::string>() : shown.text;
   if (shown.description) s.text += " (" + *shown.description + ")";
   s.unit = shown.unit.value_or("");
-  // The shortest form that reads back as the same value.
-  s.raw = host::Json::parse(host::TraceValue(v.value));
+  // The shortest form that reads back as the same value; a secret stays
+  // hidden in the CSV file and on the broker too.
+  s.raw = host::IsSecretVariable(v.name) ? shown.value : host::Json::parse(host::TraceValue(v.value));
   if (s.raw.is_number()) s.number = s.raw.get<double>();
   return s;
 }

@@ -6,6 +6,7 @@
 
 #include "hart/data.h"
 #include "host/localized_text.h"
+#include "host/secrets.h"
 
 namespace host {
 namespace {
@@ -85,6 +86,11 @@ ShownValue Show(Host& host, const std::string& name, const std::string& lang) {
 
 ShownValue ShowValue(Host& host, const std::string& name, const Variant& v, const std::string& lang) {
   ShownValue shown;
+  if (IsSecretVariable(name)) {
+    shown.value = kHiddenText;
+    shown.text = kHiddenText;
+    return shown;
+  }
   shown.value = VariantJson(v);
   shown.text = v.AsText();
   auto attrs = host.ComputeVariable(name);

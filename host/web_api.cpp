@@ -10,6 +10,7 @@
 #include "host/localized_text.h"
 #include "host/menu_tree.h"
 #include "host/png.h"
+#include "host/secrets.h"
 #include "host/shown_value.h"
 #include "host/table_progress.h"
 #include "host/typed_value.h"
@@ -81,7 +82,7 @@ std::string Utc() { return AuditNow(); }
 
 }  // namespace
 
-bool IsSecretValue(const std::string& name) { return name == "Param_SERVICECODE"; }
+bool IsSecretValue(const std::string& name) { return IsSecretVariable(name); }
 
 WebSession::WebSession(DeviceJobs& jobs, WebSessionOptions options)
     : jobs_(jobs), host_(jobs.host()), options_(std::move(options)) {
@@ -254,7 +255,11 @@ Json WebSession::Edit(const Json& body, const std::string& lang) {
   jobs_.runtime().ClearTrace();
   Json changes = Json::array();
   for (const auto& c : r.changes) {
-    const Variant before = FromJson(host_, c.name, c.before.value), after = FromJson(host_, c.name, c.after.value);
+    // A secret is shown hidden: its values are taken from the host, never
+    // from what is shown of them.
+    const bool secret = IsSecretValue(c.name);
+    const Variant before = secret ? Variant() : FromJson(host_, c.name, c.before.value);
+    const Variant after = secret ? host_.GetValue(c.name) : FromJson(host_, c.name, c.after.value);
     const auto was = shown_before.find(c.name);
     changes.push_back(ChangeJson(c.name, c.before.value, c.after.value,
                                  was != shown_before.end() ? was->second : DisplayText(host_, c.name, before, lang),
@@ -262,7 +267,7 @@ Json WebSession::Edit(const Json& body, const std::string& lang) {
     if (online()) {
       Record(c.name, before, after, "edit");
     } else if (c.name == name || dataset_["values"].contains(c.name)) {
-      dataset_["values"][c.name] = c.after.value;
+      dataset_["values"][c.name] = secret ? VariantJson(after) : c.after.value;
     }
   }
   if (!online() && !r.changes.empty()) KeepDataset();

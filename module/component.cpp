@@ -1,6 +1,7 @@
 // The component frame: the four exports through which a host finds and
 // creates the module's classes.
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -69,6 +70,37 @@ void MakeParentFolders(const std::string& path) {
   }
 }
 
+// A registry line is a class identifier, a class name and a module path; a
+// line longer than this, or a file of more lines, is no registry of ours and
+// is left as it is rather than read without end.
+constexpr std::size_t kMaxRegistryLine = 8192;
+constexpr std::size_t kMaxRegistryLines = 100000;
+
+// The registry's lines; a missing file has none. False when the file cannot
+// be read or is no registry.
+bool ReadRegistryLines(const std::string& path, std::vector<std::string>& lines) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+  }
+  std::string line;
+  for (char c; in.get(c);) {
+    if (c == '\n') {
+      if (lines.size() >= kMaxRegistryLines) return false;
+      lines.push_back(std::move(line));
+      line.clear();
+    } else if (line.size() >= kMaxRegistryLine) {
+      return false;
+    } else {
+      line += c;
+    }
+  }
+  if (!in.eof()) return false;  // a folder, or a read error
+  if (!line.empty()) lines.push_back(std::move(line));
+  return true;
+}
+
 // Rewrites the registry without this module's classes, then with them when
 // `add`. Hosts and other modules share the file: the rewrite holds a lock
 // beside it, and the new contents replace the old whole, so a reader never
@@ -83,13 +115,13 @@ std::int32_t UpdateRegistry(bool add) {
   const std::string ours[] = {hostmodel::GuidText(kCLSID_DDDataModel),
                               hostmodel::GuidText(kCLSID_KernelInformation)};
   std::vector<std::string> kept;
-  {
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-      bool mine = line.rfind(ours[0], 0) == 0 || line.rfind(ours[1], 0) == 0;
-      if (!mine && !line.empty()) kept.push_back(line);
-    }
+  if (!ReadRegistryLines(path, kept)) {
+    ::close(lock);
+    return hostmodel::kE_FAIL;
   }
+  std::erase_if(kept, [&](const std::string& line) {
+    return line.empty() || line.rfind(ours[0], 0) == 0 || line.rfind(ours[1], 0) == 0;
+  });
   if (add) {
     const std::string module = ModulePath();
     kept.push_back(ours[0] + "\tDDCQMV_HF3A90401.DDDataModel\t" + module);

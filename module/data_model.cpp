@@ -25,12 +25,14 @@ DDDataModel::~DDDataModel() { ObjectDestroyed(); }
 
 Ptr<DDArray> DDDataModel::ComputeArrayAttrs(Kernel& kernel, ComponentModel& model,
                                             const std::string& name, Ptr<DDArray>& obj) {
+  if (!obj) return nullptr;  // no object to compute into: nothing is computed
   if (int i = catalog::kArrays.Find(name); i >= 0) variables::ComputeArray(i, kernel, model, obj);
   return obj;
 }
 
 Ptr<DDCommand> DDDataModel::ComputeCmdAttrs(Kernel& kernel, ComponentModel& model,
                                             const std::string& name, Ptr<DDCommand>& obj) {
+  if (!obj) return nullptr;  // no object to compute into: nothing is computed
   if (int i = catalog::kCommands.Find(name); i >= 0) catalog::ComputeCommand(i, kernel, model, obj);
   return obj;
 }
@@ -38,6 +40,7 @@ Ptr<DDCommand> DDDataModel::ComputeCmdAttrs(Kernel& kernel, ComponentModel& mode
 Ptr<DDCollection> DDDataModel::ComputeCollectionAttrs(Kernel& kernel, ComponentModel& model,
                                                       const std::string& name,
                                                       Ptr<DDCollection>& obj) {
+  if (!obj) return nullptr;  // no object to compute into: nothing is computed
   if (int i = catalog::kCollections.Find(name); i >= 0) {
     catalog::ComputeCollection(i, kernel, model, obj);
   }
@@ -53,18 +56,21 @@ Ptr<DDItem> DDDataModel::ComputeEditDisplayAttrs(Kernel&, ComponentModel&, const
 
 Ptr<DDMenu> DDDataModel::ComputeMenuAttrs(Kernel& kernel, ComponentModel& model,
                                           const std::string& name, Ptr<DDMenu>& obj) {
+  if (!obj) return nullptr;  // no object to compute into: nothing is computed
   if (int i = catalog::kMenus.Find(name); i >= 0) menus::Compute(i, kernel, model, obj);
   return obj;
 }
 
 Ptr<DDMethod> DDDataModel::ComputeMethodAttrs(Kernel& kernel, ComponentModel& model,
                                               const std::string& name, Ptr<DDMethod>& obj) {
+  if (!obj) return nullptr;  // no object to compute into: nothing is computed
   if (int i = catalog::kMethods.Find(name); i >= 0) methods::ComputeAttrs(i, kernel, model, obj);
   return obj;
 }
 
 VBool DDDataModel::ComputeMethodValidity(Kernel& kernel, ComponentModel& model,
                                          const std::string& name, Ptr<DDMethod>& obj) {
+  if (!obj) return kFalse;  // no object: nothing is shown as valid
   if (int i = catalog::kMethods.Find(name); i >= 0) methods::ApplyValidity(i, kernel, model, obj);
   return obj->Validity();
 }
@@ -81,6 +87,7 @@ Ptr<DDItem> DDDataModel::ComputeUnitSpecifier(Kernel&, ComponentModel&, const st
 
 Ptr<DDVariable> DDDataModel::ComputeVarAttrs(Kernel& kernel, ComponentModel& model,
                                              const std::string& name, Ptr<DDVariable>& obj) {
+  if (!obj) return nullptr;  // no object to compute into: nothing is computed
   if (int i = catalog::kVariables.Find(name); i >= 0) variables::ComputeAttrs(i, kernel, model, obj);
   return obj;
 }
@@ -92,6 +99,7 @@ Ptr<DDVariable> DDDataModel::ComputeVarType(Kernel& kernel, ComponentModel& mode
 
 VBool DDDataModel::ComputeVarValidity(Kernel& kernel, ComponentModel& model,
                                       const std::string& name, Ptr<DDVariable>& obj) {
+  if (!obj) return kFalse;  // no object: nothing is shown as valid
   if (int i = catalog::kVariables.Find(name); i >= 0) variables::ApplyValidity(i, kernel, model, *obj);
   return obj->Validity();
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when one is
 # missing (chromium: the browser tests of the web page; libcpp-httplib-dev:
-# the server of ddhost web; tshark and socat: the
-# HART-IP capture and the serial-line tests; libssl-dev: secure HART-IP;
-# valgrind: scripts/count-instructions.sh).
+# the server of ddhost web; tshark and socat: the HART-IP capture and the
+# serial-line tests; libssl-dev: secure HART-IP; valgrind:
+# scripts/count-instructions.sh; clang and its runtime libraries: the fuzz
+# targets of make fuzz).
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,7 @@ packages=(
   libmosquitto-dev mosquitto
   tshark socat
   valgrind
+  clang libclang-rt-14-dev
 )
 
 # The web page is built with Node.js and npm. A machine that has them already

@@ -29,6 +29,7 @@ class DdhostProcess {
   // True once `needle` turned up on standard output (or the terminal).
   bool WaitForOutput(const std::string& needle, std::chrono::milliseconds limit);
   void Signal(int signal);
+  pid_t pid() const { return pid_; }
   // The exit status; -1 when it did not end within the limit (it is killed)
   // or ended by a signal.
   int Wait(std::chrono::milliseconds limit = std::chrono::seconds(30));

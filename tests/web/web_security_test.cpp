@@ -175,7 +175,11 @@ TEST(WebSession, TheServiceCodeIsNeverSentOrRecorded) {
   std::ifstream log(server.audit());
   const std::string trail((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   EXPECT_EQ(trail.find("4711"), std::string::npos) << trail;
-  EXPECT_EQ(ReadDevice(server.state(), "Param_SERVICECODE"), "4711") << "the code did go into the device";
+  // `read` shows the code hidden too: the device's own state says what it holds.
+  std::ifstream state_file(server.state());
+  const Json state = Json::parse(state_file, nullptr, false);
+  ASSERT_TRUE(state.is_object()) << "the device's state file is damaged";
+  EXPECT_EQ(state["parameters"]["Param_SERVICECODE"].dump(), "4711") << "the code did go into the device";
 }
 
 }  // namespace

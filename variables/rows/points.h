@@ -72,7 +72,8 @@ constexpr Labels MakeLabels() {
   for (const Axis* axis : {&kX, &kY}) {
     for (int k = 1; k <= kPoints; ++k) {
       std::size_t& n = labels.size[a][k - 1];
-      const std::string_view number = NumberText(k).text();
+      const Number digits = NumberText(k);  // outlives the view below
+      const std::string_view number = digits.text();
       for (std::string_view part : {axis->label, number, axis->label_de, number}) {
         for (char c : part) labels.text[a][k - 1][n++] = c;
       }
