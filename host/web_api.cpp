@@ -345,7 +345,9 @@ Json WebSession::Diff(const std::string& text, const std::string& lang) {
     }
   }
   Json differences = Json::array();
-  for (const auto& [name, value] : doc["values"].items()) {
+  for (const auto& [name, entry] : doc["values"].items()) {
+    // A version 2 dataset holds each value beside its label and text, in "raw".
+    const Json& value = entry.is_object() && entry.contains("raw") ? entry["raw"] : entry;
     if (!host_.FindVariable(name)) throw WebRefusal(422, "The dataset names an unknown variable: " + name + ".");
     if (IsSecretValue(name)) continue;
     Variant given;
