@@ -78,6 +78,12 @@ std::map<std::string, Variant> KeepConfiguration(DeviceJobs& jobs) {
 
 }  // namespace
 
+Json MakeDataset(Host& host, const std::vector<Step>& steps) {
+  std::vector<std::string> names;
+  for (const auto& step : steps) names.push_back(step.variable);
+  return DatasetDocument(host, names, {}, "ddhost");
+}
+
 Json LoadDataset(Host& host, const std::string& text, const std::string& source) {
   const Dataset dataset = ParseDataset(text, source);
   ApplyValues(host, dataset.values, source);

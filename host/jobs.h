@@ -51,6 +51,9 @@ struct Change {
 
 // ---- datasets (upload, download, diff, menu offline) ----
 
+// The version 2 dataset of the values the steps read (no tables).
+Json MakeDataset(Host& host, const std::vector<Step>& steps);
+
 // Parses and checks a dataset's text (either version, see host/dataset.h):
 // its shape, that every value is of its variable's type (ValueError texts
 // become JobFailure, naming `source`), and loads the values into the host.

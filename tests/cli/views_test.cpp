@@ -123,6 +123,7 @@ TEST_F(Views, ADatasetRoundTripWithBothTables) {
 
   // A dry run says what would go in and leaves the device as it is.
   const std::string state = Content(state_);
+  const std::string trail = Content(log_);
   r = Run({"download", file, "--changed", "--dry-run"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("Damping [Param_AI_Damping_0]: " + before + " s \u2192 2.5 s\nlinearisation table 1\n"),
@@ -131,7 +132,7 @@ TEST_F(Views, ADatasetRoundTripWithBothTables) {
   EXPECT_NE(r.out.find("would write 1 value and 1 table"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("nothing was written"), std::string::npos) << r.out;
   EXPECT_EQ(Content(state_), state) << "a dry run writes nothing";
-  EXPECT_FALSE(fs::exists(log_)) << "and leaves no trail";
+  EXPECT_EQ(Content(log_), trail) << "and leaves no trail";
 
   // Only what differs goes in; then nothing differs.
   r = Run({"download", file, "--changed"});
@@ -152,7 +153,7 @@ TEST_F(Views, TheAuditLogListsExactlyTheParametersADownloadWrote) {
   EXPECT_FALSE(doc.contains("tables"));
   const Json was = doc["values"]["Param_AI_Damping_0"]["raw"];
   doc["values"]["Param_AI_Damping_0"]["raw"] = 4.5;
-  doc["values"]["Param_DispContrast"]["raw"] = 3;
+  doc["values"]["Param_DispContrast"]["raw"] = 5;
   Put(file, doc.dump());
   const auto r = Run({"download", file, "--changed"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -165,7 +166,7 @@ TEST_F(Views, TheAuditLogListsExactlyTheParametersADownloadWrote) {
   ASSERT_EQ(written.size(), 4u);
   EXPECT_EQ(written.front(), "Param_Download=1");
   EXPECT_EQ(std::set<std::string>(written.begin() + 1, written.end() - 1),
-            (std::set<std::string>{"Param_DispContrast=3", "Param_AI_Damping_0=4.5"}));
+            (std::set<std::string>{"Param_DispContrast=5", "Param_AI_Damping_0=4.5"}));
   EXPECT_EQ(written.back(), "Param_Download=0");
   for (const auto& rec : records) {
     EXPECT_EQ(rec["job"], "download");
@@ -191,7 +192,7 @@ TEST_F(Views, TheAuditLogListsExactlyTheParametersADownloadWrote) {
 TEST_F(Views, WritesEditsAndTableWritesLeaveATrailAndNoTrailMeansNoWrite) {
   ASSERT_EQ(Run({"write", "Param_AI_Unit_0", "bar"}).exit_code, 0);
   ASSERT_EQ(Run({"edit", "Param_AI_Tag_0", "TANK-7"}).exit_code, 0);
-  ASSERT_EQ(Run({"table", "write", "2", "--point", "1:2"}).exit_code, 0);
+  ASSERT_EQ(Run({"table", "write", "1", "--point", "4:0", "--point", "20:100"}).exit_code, 0);
   const auto records = Records();
   ASSERT_GE(records.size(), 3u);
   EXPECT_EQ(records[0]["parameter"], "Param_AI_Unit_0");
@@ -207,9 +208,10 @@ TEST_F(Views, WritesEditsAndTableWritesLeaveATrailAndNoTrailMeansNoWrite) {
   }
   // The tag's post-edit action copies it into the device tag as well.
   EXPECT_EQ(edit, (std::set<std::string>{"Param_AI_Tag_0", "Param_Diag_DeviceTag"}));
-  EXPECT_TRUE(table.count("Param_Calc_LinX_1_1") && table.count("Param_Calc_LinY_32_1") &&
-              table.count("Param_Calc_LinCount_1") && table.count("Param_Download"));
-  EXPECT_EQ(table.size(), 64u + 3u);
+  // All 32 points of the table, its count, and the download mark around them.
+  EXPECT_TRUE(table.count("Param_Calc_LinX_1_0") && table.count("Param_Calc_LinY_32_0") &&
+              table.count("Param_Calc_LinCount_0") && table.count("Param_Download"));
+  EXPECT_EQ(table.size(), 64u + 2u);
 
   // A log that cannot be kept stops the job before anything is written.
   const std::string state = Content(state_);
