@@ -120,11 +120,13 @@ int Download(const GlobalOptions& options, const JobOptions& o) {
   std::cout << "downloaded " << r.written << " values";
   if (r.skipped != 0) std::cout << " (" << r.skipped << " read only, not written)";
   if (r.unchanged != 0) std::cout << " (" << r.unchanged << " the device held already, not written)";
-  if (!r.tables.empty()) {
-    std::cout << " and table" << (r.tables.size() == 1 ? " " : "s ");
-    for (std::size_t i = 0; i < r.tables.size(); ++i) std::cout << (i ? " and " : "") << r.tables[i];
-  }
   std::cout << '\n';
+  if (!r.tables.empty()) {
+    // A line of its own: the first line stays as scripts read it.
+    std::cout << "downloaded linearisation table" << (r.tables.size() == 1 ? " " : "s ");
+    for (std::size_t i = 0; i < r.tables.size(); ++i) std::cout << (i ? " and " : "") << r.tables[i];
+    std::cout << '\n';
+  }
   Notes(r.notes);
   job.EndAudit();
   return kExitOk;

@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "host/file_io.h"
-#include "host/command_link.h"
 #include "host/transfer.h"
 
 namespace host {
@@ -42,6 +41,25 @@ void CheckWritable(const std::string& path) {
   ::close(fd);
 }
 
+// Sends what the host holds and keeps the reply to itself.
+class AsideValues final : public CommandValues {
+ public:
+  explicit AsideValues(Host& host) : host_(host) {}
+  Variant Get(const std::string& name) override {
+    auto it = stored_.find(name);
+    return it != stored_.end() ? it->second : host_.GetValue(name);
+  }
+  void Store(const std::string& name, const Variant& value) override { stored_[name] = value; }
+  std::string Text(const std::string& name) const {
+    auto it = stored_.find(name);
+    return it != stored_.end() ? it->second.AsText() : std::string();
+  }
+
+ private:
+  Host& host_;
+  std::map<std::string, Variant> stored_;
+};
+
 }  // namespace
 
 class AuditTrail::Link final : public CommandLink {
@@ -62,16 +80,18 @@ class AuditTrail::Link final : public CommandLink {
       return outcome;
     }
     if (!tag_asked_ && host_.GetValue("tag").AsText().empty()) {
-      // The tag names the device in the log; command 13 reports it.
+      // The tag names the device in the log; command 13 reports it. Its
+      // reply stays out of the host's values: the job's own work sees none of it.
       tag_asked_ = true;
-      HostValues own(host_);
-      inner_->Send(kReadTag, own);
+      AsideValues aside(host_);
+      if (inner_->Send(kReadTag, aside).ok) tag_ = aside.Text("tag");
     }
     const Variant sent = values.Get(name);
     CommandOutcome outcome = Pass(number, values);
     const auto before = known_.find(name);
     AuditRecord record = AuditRecordFor(host_, name, before != known_.end() ? before->second : Variant(),
                                         outcome.ok ? values.Get(name) : sent, job_);
+    if (record.tag.empty()) record.tag = tag_;
     if (!outcome.ok) {
       record.ok = false;
       record.error = outcome.message;
@@ -101,6 +121,7 @@ class AuditTrail::Link final : public CommandLink {
   std::map<std::int64_t, std::string> names_;  // parameter index -> variable
   std::map<std::string, Variant> known_;       // what the device held when last read or written
   bool tag_asked_ = false;
+  std::string tag_;
 };
 
 AuditTrail::AuditTrail(Host& host, std::string job, const std::string& path) : host_(host) {

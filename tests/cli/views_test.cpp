@@ -137,8 +137,8 @@ TEST_F(Views, ADatasetRoundTripWithBothTables) {
   // Only what differs goes in; then nothing differs.
   r = Run({"download", file, "--changed"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.out.find("downloaded 1 values"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("table 1"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out, "downloaded 1 values (91 the device held already, not written)\n"
+                   "downloaded linearisation table 1\n");
   r = Run({"diff", "device", file, "--exit-code"});
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "no differences\n");
