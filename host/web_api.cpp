@@ -11,6 +11,7 @@
 #include "host/menu_tree.h"
 #include "host/png.h"
 #include "host/shown_value.h"
+#include "host/dataset.h"
 #include "host/table_progress.h"
 #include "host/typed_value.h"
 #include "host/web_tree.h"
@@ -23,7 +24,6 @@ constexpr int kOfflineRoot = 2;
 constexpr int kOnlineRoot = 3;
 constexpr int kObserveMenu = 4;
 constexpr int kTrendMenu = 5;
-constexpr std::size_t kTablePoints = 32;
 
 bool SameValue(const Variant& a, const Variant& b) {
   if (a == b) return true;
@@ -262,7 +262,14 @@ Json WebSession::Edit(const Json& body, const std::string& lang) {
     if (online()) {
       Record(c.name, before, after, "edit");
     } else if (c.name == name || dataset_["values"].contains(c.name)) {
-      dataset_["values"][c.name] = c.after.value;
+      Json& entry = dataset_["values"][c.name];
+      if (entry.is_object()) {
+        // A version 2 dataset keeps its label, text and unit beside the value.
+        entry = {{"raw", c.after.value}, {"label", LabelOf(host_, c.name)}, {"text", ValueText(c.after)},
+                 {"unit", c.after.unit.value_or("")}};
+      } else {
+        entry = c.after.value;
+      }
     }
   }
   if (!online() && !r.changes.empty()) KeepDataset();
@@ -429,9 +436,9 @@ Json WebSession::TableRead(int table, ProgressObserver& progress) {
   jobs_.runtime().ClearTrace();
   Json points = Json::array();
   for (const auto& [x, y] : r.points) {
-    if (points.size() < kTablePoints) points.push_back({{"x", VariantJson(x)}, {"y", VariantJson(y)}});
+    if (points.size() < static_cast<std::size_t>(kTablePoints)) points.push_back({{"x", VariantJson(x)}, {"y", VariantJson(y)}});
   }
-  while (points.size() < kTablePoints) points.push_back({{"x", 0}, {"y", 0}});
+  while (points.size() < static_cast<std::size_t>(kTablePoints)) points.push_back({{"x", 0}, {"y", 0}});
   return {{"points", points}, {"status", r.status}, {"count", VariantJson(r.count)}};
 }
 
@@ -439,7 +446,7 @@ Json WebSession::TableWrite(int table, const Json& body, ProgressObserver& progr
   NeedDevice("write a linearisation table");
   if (table != 1 && table != 2) throw WebRefusal(404, "There are linearisation tables 1 and 2.");
   const std::string shape = "A table is {\"points\": [32 points {\"x\": number, \"y\": number}]}; nothing was written.";
-  if (!body.is_object() || !body.contains("points") || !body["points"].is_array() || body["points"].size() != kTablePoints) {
+  if (!body.is_object() || !body.contains("points") || !body["points"].is_array() || body["points"].size() != static_cast<std::size_t>(kTablePoints)) {
     throw WebRefusal(400, shape);
   }
   std::vector<std::pair<double, double>> points;
