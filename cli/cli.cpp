@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include "host/item_lookup.h"
+
 #include <filesystem>
 #include <iostream>
 
@@ -159,6 +161,15 @@ void ApplyDeviceSets(Session& session, const std::vector<std::string>& sets) {
   }
 }
 
+std::string VariableNamed(host::Host& host, const std::string& text) {
+  if (host.FindVariable(text)) return text;
+  try {
+    return host::ResolveVariableName(host, text);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(e.what());
+  }
+}
+
 std::pair<std::string, std::string> SplitAssignment(const std::string& text) {
   auto eq = text.find('=');
   if (eq == std::string::npos || eq == 0) {
@@ -169,8 +180,13 @@ std::pair<std::string, std::string> SplitAssignment(const std::string& text) {
 
 void ApplySets(host::Host& host, const std::vector<std::string>& sets) {
   for (const auto& s : sets) {
-    auto [name, typed] = SplitAssignment(s);
-    if (!host.FindVariable(name)) throw UsageError("unknown variable in --set: " + name);
+    auto [named, typed] = SplitAssignment(s);
+    std::string name;
+    try {
+      name = VariableNamed(host, named);
+    } catch (const UsageError& e) {
+      throw UsageError(std::string("--set: ") + e.what());
+    }
     try {
       host.SetValue(name, host::ReadTyped(host, name, typed));
     } catch (const host::ValueError& e) {
@@ -193,6 +209,28 @@ Job::Job(const GlobalOptions& options, const std::vector<std::string>& sets,
   runtime = std::make_unique<host::MethodRuntime>(*session.host);
   if (session.sim) runtime->SetClock(std::make_shared<cli::SimClock>(session.sim));
   jobs = std::make_unique<host::DeviceJobs>(*session.host, *runtime);
+}
+
+Job::~Job() {
+  // A job that failed on its way still says which records it could not keep.
+  if (audit) {
+    for (const auto& f : audit->failures()) std::cerr << "ddhost: " << f << '\n';
+  }
+}
+
+void Job::Audit(const std::string& job_name) {
+  try {
+    audit = std::make_unique<host::AuditTrail>(*session.host, job_name);
+  } catch (const host::FileError& e) {
+    throw JobError(e.what());
+  }
+}
+
+void Job::EndAudit() {
+  if (!audit || audit->failures().empty()) return;
+  const std::string first = audit->failures().front();
+  audit.reset();
+  throw JobError(first + " (the device took the values; the audit log lacks them)");
 }
 
 void Job::FlushTrace(bool trace) {

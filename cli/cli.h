@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/audit_trail.h"
 #include "host/describe.h"
 #include "host/host.h"
 #include "host/method_runtime.h"
@@ -23,6 +24,9 @@ class Transport;
 }
 
 namespace cli {
+
+// What --version prints and what datasets name as the host that made them.
+inline constexpr const char* kVersion = "ddhost 1.4.188 (Quendal device-description module host)";
 
 // Exit statuses: 0 success, 1 a failure of the job, 2 bad usage.
 inline constexpr int kExitOk = 0;
@@ -87,6 +91,11 @@ void ApplySets(host::Host& host, const std::vector<std::string>& sets);
 // identity values, all or none; throws UsageError (unknown name, value the
 // type cannot hold, or no simulated device).
 void ApplyDeviceSets(Session& session, const std::vector<std::string>& sets);
+// The variable a user names by its name or by its label in any of the
+// module's languages (any case); a label several variables share, or a name
+// that matches nothing, is bad usage (UsageError) with the candidates or the
+// closest names.
+std::string VariableNamed(host::Host& host, const std::string& text);
 // Splits NAME=VALUE; throws UsageError.
 std::pair<std::string, std::string> SplitAssignment(const std::string& text);
 
@@ -97,9 +106,23 @@ struct Job {
   std::unique_ptr<host::MethodRuntime> runtime;
   std::unique_ptr<host::DeviceJobs> jobs;
 
+  // Every value written into the device while it lives goes to the audit
+  // log (see Audit); made last, it goes first and gives the link back.
+  std::unique_ptr<host::AuditTrail> audit;
+
   Job(const GlobalOptions& options, const std::vector<std::string>& sets,
       const std::vector<std::string>& device_sets);
+  ~Job();
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
   host::Host& host() { return *session.host; }
+  // From here on, every parameter written goes to the audit log under
+  // `job_name`; a log that cannot be opened fails the job before anything
+  // is written (JobError).
+  void Audit(const std::string& job_name);
+  // Throws JobError when a record could not be kept: the device took the
+  // values, but the job did not leave the trail it must.
+  void EndAudit();
   // Prints the methods' trace to standard error (with --trace) and clears it.
   void FlushTrace(bool trace);
 };

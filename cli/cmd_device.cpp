@@ -42,19 +42,21 @@ void PrintNotes(const std::vector<std::string>& notes, int status) {
 
 int Parameter(const GlobalOptions& options, const DeviceOptions& o, bool write) {
   Job job(options, o.sets, o.device_sets);
+  const std::string name = VariableNamed(job.host(), o.name);
+  if (write) job.Audit("write");
   host::ParameterResult r;
   try {
-    r = write ? host::WriteParameter(*job.jobs, o.name, o.value) : host::ReadParameter(*job.jobs, o.name);
+    r = write ? host::WriteParameter(*job.jobs, name, o.value) : host::ReadParameter(*job.jobs, name);
   } catch (const host::JobFailure& e) {
     if (o.json) {
       const auto code = job.host().GetValue("response_code");
-      PrintJson({{"name", o.name}, {"ok", false}, {"error", e.what()},
+      PrintJson({{"name", name}, {"ok", false}, {"error", e.what()},
                  {"response_code", code.IsEmpty() ? host::Json(nullptr) : host::Json(code.AsInt())}});
     }
     throw;
   }
   if (o.json) {
-    host::Json doc = {{"name", o.name}, {"label", host::LabelOf(job.host(), o.name)}, {"index", r.index},
+    host::Json doc = {{"name", name}, {"label", host::LabelOf(job.host(), name)}, {"index", r.index},
                       {"ok", true}, {"response_code", r.response_code}};
     const host::Json fields = r.shown.ToJson();
     for (const auto& [k, v] : fields.items()) doc[k] = v;
@@ -62,9 +64,10 @@ int Parameter(const GlobalOptions& options, const DeviceOptions& o, bool write) 
     doc["notes"] = r.notes;
     PrintJson(doc);
   } else {
-    std::cout << r.shown.Line(o.name) << '\n';
+    std::cout << r.shown.Line(name) << '\n';
     PrintNotes(r.notes, r.device_status);
   }
+  job.EndAudit();
   return kExitOk;
 }
 
@@ -109,7 +112,7 @@ const bool registered = RegisterCommand([](CLI::App& app, GlobalOptions& options
       "read",
       "Read one device parameter with command 170 under its parameter index and show it with its "
       "display format, unit and enumeration text");
-  read->add_option("NAME", read_opts->name, "Parameter variable, e.g. Param_AI_Unit_0")->required();
+  read->add_option("NAME", read_opts->name, "Parameter: its name (Param_AI_Unit_0) or its label in any language (\"Unit\", \"Einheit\")")->required();
   AddCommon(read, *read_opts);
   read->callback([&options, read_opts] {
     options.exit_code = Guard([&] { return Parameter(options, *read_opts, false); }, read_opts->json);
@@ -121,7 +124,7 @@ const bool registered = RegisterCommand([](CLI::App& app, GlobalOptions& options
       "Write one device parameter with command 171 under its parameter index and show the value the "
       "device took. The value is checked first (type, limits, entries, length) and refused, with nothing "
       "sent, when the module shows the parameter read only or not in use under the device's settings");
-  write->add_option("NAME", write_opts->name, "Parameter variable, e.g. Param_AI_Unit_0")->required();
+  write->add_option("NAME", write_opts->name, "Parameter: its name (Param_AI_Unit_0) or its label in any language (\"Unit\", \"Einheit\")")->required();
   write->add_option("VALUE", write_opts->value,
                     "New value: text exactly as typed for a text parameter; a number; or an enumeration "
                     "entry's value or text in any of the module's languages")

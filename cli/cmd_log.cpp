@@ -37,6 +37,7 @@ std::string Line(const host::AuditRecord& r) {
   std::string line = r.time + "  " + r.user + "  " + r.job + "  " + device + "  " + what + ": " +
                      Shown(r.old_value) + " \u2192 " + Shown(r.new_value);
   if (!r.unit.empty()) line += " " + r.unit;
+  if (!r.ok) line += "  refused: " + r.error;
   return line;
 }
 

@@ -9,6 +9,7 @@
 #include "cli/cli.h"
 #include "cli/sim_clock.h"
 #include "device/simulated_quendal.h"
+#include "host/file_io.h"
 #include "host/method_trace.h"
 
 namespace cli {
@@ -49,14 +50,22 @@ int Run(const GlobalOptions& options, const RunOptions& opts) {
   // Delays move the simulated device's time on, so a restart runs out.
   if (session.sim) request.clock = std::make_shared<cli::SimClock>(session.sim);
 
+  // A method may write parameters into the device: each goes to the audit log.
+  std::unique_ptr<host::AuditTrail> trail;
+  try {
+    trail = std::make_unique<host::AuditTrail>(h, "run " + opts.method);
+  } catch (const host::FileError& e) {
+    throw JobError(e.what());
+  }
   const auto report = host::RunMethod(h, request, [&] { return DeviceValues(session); });
   for (const auto& line : report.Output()) std::cout << line << '\n';
   std::cout.flush();
+  for (const auto& f : trail->failures()) std::cerr << "ddhost: " << f << '\n';
   if (report.failure) {
     std::cerr << "ddhost: " << *report.failure << '\n';
     return kExitFailure;
   }
-  return kExitOk;
+  return trail->failures().empty() ? kExitOk : kExitFailure;
 }
 
 const bool registered = RegisterCommand([](CLI::App& app, GlobalOptions& options) {

@@ -18,11 +18,15 @@ struct JobOptions {
   bool trace = false;
   bool json = false;
   bool no_rollback = false;
+  bool dry_run = false;
+  bool changed = false;
+  bool no_tables = false;
   std::string out;
   std::string file;
   std::string name;
   std::string value;
   bool offline = false;
+  std::string dataset;
   std::string action;
   int table = 0;
   std::vector<std::string> points;
@@ -43,8 +47,10 @@ void Notes(const std::vector<std::string>& notes) {
 int Upload(const GlobalOptions& options, const JobOptions& o) {
   Job job(options, o.sets, o.device_sets);
   host::Json dataset;
+  const auto bar = ProgressBar::ForStandardError(o.json);
+  job.jobs->SetProgress(bar.get());
   try {
-    dataset = host::UploadDataset(*job.jobs);
+    dataset = host::UploadDataset(*job.jobs, {.tables = !o.no_tables, .made_by = kVersion});
   } catch (...) {
     job.FlushTrace(o.trace);
     throw;
@@ -65,35 +71,82 @@ int Upload(const GlobalOptions& options, const JobOptions& o) {
   return kExitOk;
 }
 
+// "Label [NAME]: old -> new", the old part left out when not known.
+std::string ChangeLine(const host::Change& c) {
+  const std::string before = c.before.value.is_null() ? std::string() : c.before.Words() + " \u2192 ";
+  return c.label + " [" + c.name + "]: " + before + c.after.Words();
+}
+
+host::Json ChangeJson(const host::Change& c) {
+  return {{"name", c.name}, {"label", c.label}, {"old", c.before.value.is_null() ? host::Json(nullptr) : c.before.ToJson()},
+          {"new", c.after.ToJson()}};
+}
+
 int Download(const GlobalOptions& options, const JobOptions& o) {
   const std::string text = host::ReadFileWhole(o.file);
   Job job(options, o.sets, o.device_sets);
+  if (!o.dry_run) job.Audit("download");
+  const auto bar = ProgressBar::ForStandardError(o.json);
+  job.jobs->SetProgress(bar.get());
   host::DownloadResult r;
   try {
     r = host::DownloadDataset(*job.jobs, text, o.file == "-" ? "the dataset" : "'" + o.file + "'",
-                              {.rollback = !o.no_rollback});
+                              {.rollback = !o.no_rollback && !o.dry_run, .dry_run = o.dry_run,
+                               .changed = o.changed, .tables = !o.no_tables});
   } catch (...) {
     job.FlushTrace(o.trace);
     throw;
   }
   job.FlushTrace(o.trace);
   if (o.json) {
-    PrintJson({{"file", o.file}, {"written", r.written}, {"skipped", r.skipped}, {"notes", r.notes}});
+    host::Json planned = host::Json::array();
+    for (const auto& c : r.planned) planned.push_back(ChangeJson(c));
+    host::Json doc = {{"file", o.file}, {"dry_run", o.dry_run}, {"written", r.written}, {"skipped", r.skipped},
+                      {"unchanged", r.unchanged}, {"values", planned}, {"tables", r.tables}, {"notes", r.notes}};
+    PrintJson(doc);
+    job.EndAudit();
+    return kExitOk;
+  }
+  if (o.dry_run) {
+    for (const auto& c : r.planned) std::cout << ChangeLine(c) << '\n';
+    for (int t : r.tables) std::cout << "linearisation table " << t << '\n';
+    std::cout << "would write " << r.planned.size() << (r.planned.size() == 1 ? " value" : " values");
+    if (!r.tables.empty()) std::cout << " and " << r.tables.size() << " table" << (r.tables.size() == 1 ? "" : "s");
+    if (r.unchanged != 0) std::cout << " (" << r.unchanged << " the device holds already)";
+    std::cout << "; nothing was written\n";
+    Notes(r.notes);
     return kExitOk;
   }
   std::cout << "downloaded " << r.written << " values";
   if (r.skipped != 0) std::cout << " (" << r.skipped << " read only, not written)";
+  if (r.unchanged != 0) std::cout << " (" << r.unchanged << " the device held already, not written)";
   std::cout << '\n';
+  if (!r.tables.empty()) {
+    // A line of its own: the first line stays as scripts read it.
+    std::cout << "downloaded linearisation table" << (r.tables.size() == 1 ? " " : "s ");
+    for (std::size_t i = 0; i < r.tables.size(); ++i) std::cout << (i ? " and " : "") << r.tables[i];
+    std::cout << '\n';
+  }
   Notes(r.notes);
+  job.EndAudit();
   return kExitOk;
 }
 
 int Edit(const GlobalOptions& options, const JobOptions& o) {
   Job job(options, o.sets, o.device_sets);
-  if (!job.host().FindVariable(o.name)) throw UsageError("unknown variable: " + o.name);
+  const std::string name = VariableNamed(job.host(), o.name);
+  if (!o.dataset.empty() && !o.offline) throw UsageError("--dataset edits a file: it goes with --offline");
+  if (!o.offline) job.Audit("edit");
+  std::optional<host::Dataset> dataset;
+  if (!o.dataset.empty()) {
+    const std::string source = "'" + o.dataset + "'";
+    const std::string content = host::ReadFileWhole(o.dataset);
+    dataset = host::ParseDataset(content, source);
+    host::LoadDataset(job.host(), content, source);
+  }
   host::EditResult r;
   try {
-    r = host::EditValue(*job.jobs, o.name, o.value, !o.offline);
+    r = host::EditValue(*job.jobs, name, o.value, !o.offline);
   } catch (...) {
     job.FlushTrace(o.trace);
     throw;
@@ -104,7 +157,7 @@ int Edit(const GlobalOptions& options, const JobOptions& o) {
     for (const auto& c : r.changes) {
       changes.push_back({{"name", c.name}, {"label", c.label}, {"old", c.before.ToJson()}, {"new", c.after.ToJson()}});
     }
-    host::Json doc = {{"name", o.name}, {"changes", changes}, {"notes", r.notes}};
+    host::Json doc = {{"name", name}, {"changes", changes}, {"notes", r.notes}};
     if (!r.failed.empty()) doc["error"] = r.failed;
     PrintJson(doc);
   } else {
@@ -115,6 +168,16 @@ int Edit(const GlobalOptions& options, const JobOptions& o) {
     Notes(r.notes);
   }
   if (!r.failed.empty()) throw JobError(r.failed);
+  if (dataset) {
+    // The file takes the edited values, its own values only; what the
+    // actions changed beyond them belongs to no dataset.
+    std::vector<std::string> names;
+    for (const auto& [n, raw] : dataset->values) names.push_back(n);
+    host::WriteFileWhole(o.dataset,
+                         host::DatasetDocument(job.host(), names, dataset->tables, kVersion, &dataset->device).dump(2) +
+                             "\n");
+  }
+  job.EndAudit();
   return kExitOk;
 }
 
@@ -139,6 +202,7 @@ int Table(const GlobalOptions& options, const JobOptions& o) {
   const bool write = o.action == "write";
   const auto points = write ? ParsePoints(o.points) : std::vector<std::pair<double, double>>{};
   Job job(options, o.sets, o.device_sets);
+  if (write) job.Audit("table write");
   host::TableResult r;
   try {
     const auto bar = ShowTableProgress(*job.runtime, o.json);
@@ -152,12 +216,14 @@ int Table(const GlobalOptions& options, const JobOptions& o) {
   for (const auto& [x, y] : r.points) list.push_back({host::VariantJson(x), host::VariantJson(y)});
   if (o.json) {
     PrintJson({{"table", o.table}, {"status", r.status}, {"count", host::VariantJson(r.count)}, {"points", list}});
+    job.EndAudit();
     return kExitOk;
   }
   std::cout << "table " << o.table << ": " << r.status << ", " << r.count.AsText() << " points in use\n";
   for (std::size_t n = 0; n < list.size(); ++n) {
     std::cout << n + 1 << ": " << list[n][0].dump() << " " << list[n][1].dump() << '\n';
   }
+  job.EndAudit();
   return kExitOk;
 }
 
@@ -168,6 +234,7 @@ const bool registered = RegisterCommand([](CLI::App& app, GlobalOptions& options
       "Read the device's configuration (the upload list) after the upload check, and print it as a "
       "dataset (JSON) or write it to a file; nothing is written unless every value was read");
   upload->add_option("--out", up->out, "Write the dataset to this file ('-': standard output)");
+  upload->add_flag("--no-tables", up->no_tables, "Leave the two linearisation tables out");
   AddCommon(upload, *up);
   upload->callback([&options, up] { options.exit_code = Guard([&] { return Upload(options, *up); }, up->json); });
 
@@ -181,6 +248,13 @@ const bool registered = RegisterCommand([](CLI::App& app, GlobalOptions& options
   download->add_flag("--no-rollback", down->no_rollback,
                      "Do not read the device's configuration first (faster on slow links); a refused write "
                      "then leaves what was written before it");
+  download->add_flag("--dry-run", down->dry_run,
+                     "Check the dataset against the device and list what would be written, in order, as "
+                     "label: device value -> dataset value; write nothing");
+  download->add_flag("--changed", down->changed,
+                     "Write only the values (and tables) that differ from the device; the download check and "
+                     "closing step still run");
+  download->add_flag("--no-tables", down->no_tables, "Leave the dataset's linearisation tables out");
   AddCommon(download, *down);
   download->callback([&options, down] {
     options.exit_code = Guard([&] { return Download(options, *down); }, down->json);
@@ -192,12 +266,15 @@ const bool registered = RegisterCommand([](CLI::App& app, GlobalOptions& options
       "Edit one value as a user does: online it reads the device's configuration, checks the value and "
       "that the module lets it be written, writes it and runs its post-write and post-edit actions; "
       "prints each parameter that changed as label, old -> new");
-  edit->add_option("NAME", ed->name, "Variable, e.g. Param_AI_SignalType_0")->required();
+  edit->add_option("NAME", ed->name, "Variable: its name (Param_AI_SignalType_0) or its label in any language")->required();
   edit->add_option("VALUE", ed->value,
                    "New value: text exactly as typed for a text variable; a number; or an enumeration entry's "
                    "value or text in any of the module's languages")
       ->required();
   edit->add_flag("--offline", ed->offline, "Offline work: no device, only the host's values");
+  edit->add_option("--dataset", ed->dataset,
+                   "With --offline: edit this dataset file (its values, the edit's actions run on them) and "
+                   "write it back whole");
   AddCommon(edit, *ed);
   edit->callback([&options, ed] { options.exit_code = Guard([&] { return Edit(options, *ed); }, ed->json); });
 

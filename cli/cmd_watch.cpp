@@ -132,10 +132,9 @@ std::vector<std::string> Watched(Session& session, const WatchOptions& o) {
     if (names.empty()) throw JobError("the module's observe menu lists no variable to watch");
     return names;
   }
-  for (const auto& n : o.names) {
-    if (!h.FindVariable(n)) throw UsageError("unknown variable: " + n);
-  }
-  return o.names;
+  std::vector<std::string> names;
+  for (const auto& n : o.names) names.push_back(VariableNamed(h, n));
+  return names;
 }
 
 int Watch(GlobalOptions& options, const WatchOptions& o) {
@@ -242,7 +241,7 @@ const bool registered = RegisterCommand([](CLI::App& app, GlobalOptions& options
       "Show live values at an interval: the observe menu's variables (or those named) with label, value, "
       "unit and the device status in words; redrawn in place with trends on a terminal, one line per "
       "sample in a pipe. The simulated device's clock moves on by the interval between samples.");
-  cmd->add_option("NAME", opts->names, "Variables to watch (default: the observe menu's)");
+  cmd->add_option("NAME", opts->names, "Variables to watch, by name or label (default: the observe menu's)");
   cmd->add_option("--interval", opts->interval, "Seconds between samples (fractions allowed)")->capture_default_str();
   cmd->add_option("--count", opts->count, "Stop after N samples")->check(CLI::PositiveNumber);
   cmd->add_option("--for", opts->duration, "Stop after this long: 90, 90s, 1.5m, 2h");

@@ -9,7 +9,6 @@ std::vector<CommandSetup>& Commands();
 
 namespace {
 
-constexpr const char* kVersion = "ddhost 1.4.188 (Quendal device-description module host)";
 
 // The first word that is neither an option nor an option's value: the command.
 std::string CommandWord(const CLI::App& app, int argc, char** argv) {
@@ -37,7 +36,7 @@ int main(int argc, char** argv) {
       "ddhost"};
   app.require_subcommand(1);
   app.fallthrough();
-  app.set_version_flag("--version", kVersion);
+  app.set_version_flag("--version", cli::kVersion);
   cli::GlobalOptions options;
   app.add_option("--module", options.module_path,
                  "Module file to load (default: ../lib/DDCQMV_HF3A90401.so next to ddhost)");

@@ -69,7 +69,7 @@ void AppendLine(int fd, const std::string& path, const std::string& line) {
 }  // namespace
 
 nlohmann::ordered_json AuditRecord::ToJson() const {
-  return {{"time", time},
+  nlohmann::ordered_json doc = {{"time", time},
           {"device_id", device_id ? nlohmann::ordered_json(*device_id) : nlohmann::ordered_json(nullptr)},
           {"tag", tag},
           {"parameter", parameter},
@@ -79,6 +79,8 @@ nlohmann::ordered_json AuditRecord::ToJson() const {
           {"unit", unit},
           {"job", job},
           {"user", user}};
+  if (!ok) doc["refused"] = error.empty() ? std::string("refused") : error;
+  return doc;
 }
 
 std::optional<AuditRecord> AuditRecord::FromJson(const nlohmann::ordered_json& doc) {
@@ -101,6 +103,10 @@ std::optional<AuditRecord> AuditRecord::FromJson(const nlohmann::ordered_json& d
   if (auto it = doc.find("device_id"); it != doc.end() && it->is_number_integer()) r.device_id = it->get<std::int64_t>();
   r.old_value = doc.value("old", nlohmann::ordered_json());
   r.new_value = doc.value("new", nlohmann::ordered_json());
+  if (auto it = doc.find("refused"); it != doc.end()) {
+    r.ok = false;
+    r.error = it->is_string() ? it->get<std::string>() : std::string("refused");
+  }
   return r;
 }
 

@@ -12,7 +12,9 @@
 //    "parameter":"Param_AI_Damping_0","label":"Damping","old":1.0,"new":2.5,
 //    "unit":"s","job":"download","user":"alice"}
 // `old` and `new` hold the values as the device holds them (null when the
-// value before the write is not known). Each record goes to the file in one
+// value before the write is not known). A write the device refused carries
+// one more key, "refused", with the device's reason; `new` is then the value
+// that was sent. Each record goes to the file in one
 // write, opened for appending, and is flushed to disk before Record returns,
 // so a job that crashes leaves every record it made whole; at worst the
 // record being written when the machine stopped is torn, and readers skip it.
@@ -40,6 +42,10 @@ struct AuditRecord {
   std::string unit;
   std::string job;   // write, edit, download, table write
   std::string user;  // Record fills in the user running the host when empty
+  // Whether the device took the value; a refused write keeps the device's
+  // reason ("refused" in the record, present only then).
+  bool ok = true;
+  std::string error;
 
   nlohmann::ordered_json ToJson() const;
   // A record from one line's document; nullopt when it is none.

@@ -2,16 +2,17 @@
 // downloaded into the device so that the device is never left
 // half-configured: everything is checked before the first write, the
 // device's own configuration is kept, and a refused write puts it back.
+#include <algorithm>
+#include <memory>
 #include <set>
 
+#include "host/command_link.h"
 #include "host/jobs.h"
+#include "host/table_progress.h"
 #include "host/typed_value.h"
 
 namespace host {
 namespace {
-
-constexpr const char* kIdentity[] = {"manufacturer_id", "device_type", "device_id", "universal_revision",
-                                     "transmitter_revision", "software_revision", "hardware_revision"};
 
 std::string Count(std::size_t n, const char* what) {
   return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
@@ -31,43 +32,20 @@ bool SameValue(const Variant& a, const Variant& b) {
   return static_cast<float>(a.AsDouble()) == static_cast<float>(b.AsDouble());
 }
 
-// The dataset's shape: an object with a "device" object naming at least the
-// manufacturer and device type, and a "values" object.
-Json ParseDataset(const std::string& text, const std::string& source) {
-  Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw JobFailure(source + " is no dataset: its JSON is damaged near byte " + std::to_string(e.byte) +
-                     "; make it again with ddhost upload");
-  }
-  if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
-    throw JobFailure(source + " is no dataset: it has no \"values\" object; make it with ddhost upload");
-  }
-  if (!doc.contains("device") || !doc["device"].is_object()) {
-    throw JobFailure(source + " is no dataset: it has no \"device\" object naming the device it was made for");
-  }
-  for (const char* key : {"manufacturer_id", "device_type"}) {
-    if (!doc["device"].contains(key) || !doc["device"][key].is_number_integer()) {
-      throw JobFailure(source + " is no dataset: its \"device\" object has no whole-number " + key);
-    }
-  }
-  return doc;
-}
-
 // Every value into the host, by its variable's type. Numbers and texts go
 // in first, so that entries given by their text are looked up among the
 // entries the dataset's own settings give.
-std::set<std::string> ApplyValues(Host& host, const Json& values, const std::string& source) {
+std::set<std::string> ApplyValues(Host& host, const std::vector<std::pair<std::string, Json>>& values,
+                                  const std::string& source) {
   std::set<std::string> names;
-  for (const auto& [name, value] : values.items()) {
+  for (const auto& [name, value] : values) {
     if (!host.FindVariable(name)) throw JobFailure(source + " names an unknown variable: " + name);
     if (value.is_number_integer()) host.SetValue(name, Variant(value.get<std::int64_t>()));
     else if (value.is_number()) host.SetValue(name, Variant(value.get<double>()));
     else if (value.is_string()) host.SetValue(name, Variant(value.get<std::string>()));
     names.insert(name);
   }
-  for (const auto& [name, value] : values.items()) {
+  for (const auto& [name, value] : values) {
     try {
       host.SetValue(name, ReadTypedJson(host, name, value));
     } catch (const ValueError& e) {
@@ -100,22 +78,44 @@ std::map<std::string, Variant> KeepConfiguration(DeviceJobs& jobs) {
 
 }  // namespace
 
-Json MakeDataset(Host& h, const std::vector<Step>& steps) {
-  Json values = Json::object();
-  for (const auto& step : steps) values[step.variable] = VariantJson(h.GetValue(step.variable));
-  Json device = Json::object();
-  for (const char* name : kIdentity) device[name] = VariantJson(h.GetValue(name));
-  return {{"device", device}, {"values", values}};
+Json MakeDataset(Host& host, const std::vector<Step>& steps) {
+  std::vector<std::string> names;
+  for (const auto& step : steps) names.push_back(step.variable);
+  return DatasetDocument(host, names, {}, "ddhost");
 }
 
 Json LoadDataset(Host& host, const std::string& text, const std::string& source) {
-  const Json doc = ParseDataset(text, source);
-  ApplyValues(host, doc["values"], source);
-  return doc["device"];
+  const Dataset dataset = ParseDataset(text, source);
+  ApplyValues(host, dataset.values, source);
+  return dataset.device;
 }
 
-Json UploadDataset(DeviceJobs& jobs) {
+std::vector<DatasetTable> ReadTables(DeviceJobs& jobs) {
+  std::vector<DatasetTable> tables;
+  for (int table : {1, 2}) {
+    TableResult r;
+    {
+      std::unique_ptr<TableProgress> progress;
+      if (jobs.progress()) progress = std::make_unique<TableProgress>(jobs.runtime(), *jobs.progress());
+      r = TableTransfer(jobs, table, false, {});
+      if (jobs.progress()) jobs.progress()->Finished("table read " + std::to_string(table));
+    }
+    // The table methods move the points only; the count is a parameter of its own.
+    const std::string count = "Param_Calc_LinCount_" + std::to_string(table - 1);
+    const Step read = jobs.Read(count);
+    if (!read.ok) throw JobFailure("table read " + std::to_string(table) + ": read " + count + ": " + read.message);
+    DatasetTable t{table, VariantJson(jobs.host().GetValue(count)), {}};
+    for (const auto& [x, y] : r.points) t.points.emplace_back(x.AsDouble(), y.AsDouble());
+    tables.push_back(std::move(t));
+  }
+  return tables;
+}
+
+Json UploadDataset(DeviceJobs& jobs, const UploadOptions& options) {
   if (auto why = jobs.Attach()) throw JobFailure("upload: " + why.value());
+  // The tag names the device in the file; command 13 reports it.
+  HostValues values(jobs.host());
+  jobs.host().command_link()->Send(13, values);
   const auto report = jobs.Upload();
   if (report.refused()) throw JobFailure("upload refused: " + report.RefusalText());
   const auto total = jobs.MenuVariables("upload_variables").size();
@@ -123,27 +123,82 @@ Json UploadDataset(DeviceJobs& jobs) {
     throw JobFailure("upload stopped at " + lost->variable + " (value " + std::to_string(report.steps.size()) +
                      " of " + std::to_string(total) + "): " + lost->message + "; no dataset was written");
   }
-  std::vector<std::string> failed;
+  std::vector<std::string> failed, names;
   for (const auto& s : report.steps) {
     if (!s.ok) failed.push_back(s.variable + " (" + s.message + ")");
+    names.push_back(s.variable);
   }
   if (!failed.empty()) {
     throw JobFailure(Count(failed.size(), "value") + " could not be read: " + FirstOf(failed) +
                      "; no dataset was written");
   }
-  return MakeDataset(jobs.host(), report.steps);
+  std::vector<DatasetTable> tables;
+  if (options.tables) {
+    // The tables' methods change the host's values of the units they read
+    // with a table: the values are kept as the upload read them.
+    std::map<std::string, Variant> read;
+    for (const auto& name : names) read[name] = jobs.host().GetValue(name);
+    try {
+      tables = ReadTables(jobs);
+    } catch (const JobFailure& e) {
+      throw JobFailure(std::string(e.what()) + "; no dataset was written");
+    }
+    for (const auto& [name, value] : read) jobs.host().SetValue(name, value);
+  }
+  return DatasetDocument(jobs.host(), names, tables, options.made_by);
 }
+
+namespace {
+
+// The table's points into the host's point variables, where the table
+// methods and the download check read them.
+void PutTable(Host& host, const DatasetTable& t) {
+  const std::string suffix = "_" + std::to_string(t.table - 1);
+  for (int n = 1; n <= kTablePoints; ++n) {
+    const auto& [x, y] = t.points[static_cast<std::size_t>(n - 1)];
+    host.SetValue("Param_Calc_LinX_" + std::to_string(n) + suffix, Variant(x));
+    host.SetValue("Param_Calc_LinY_" + std::to_string(n) + suffix, Variant(y));
+  }
+}
+
+bool SameTable(const DatasetTable& a, const DatasetTable& b) {
+  for (int n = 0; n < kTablePoints; ++n) {
+    if (static_cast<float>(a.points[n].first) != static_cast<float>(b.points[n].first) ||
+        static_cast<float>(a.points[n].second) != static_cast<float>(b.points[n].second)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes the dataset's tables; a table that does not go in fails the job
+// after saying what went in before it.
+void WriteTables(DeviceJobs& jobs, const std::vector<const DatasetTable*>& tables, DownloadResult& result) {
+  for (const DatasetTable* t : tables) {
+    try {
+      std::unique_ptr<TableProgress> progress;
+      if (jobs.progress()) progress = std::make_unique<TableProgress>(jobs.runtime(), *jobs.progress());
+      TableTransfer(jobs, t->table, true, t->points);
+      if (jobs.progress()) jobs.progress()->Finished("table write " + std::to_string(t->table));
+    } catch (const JobFailure& e) {
+      throw JobFailure("the dataset's " + Count(result.written, "value") + " were written, but " + e.what());
+    }
+    result.tables.push_back(t->table);
+  }
+}
+
+}  // namespace
 
 DownloadResult DownloadDataset(DeviceJobs& jobs, const std::string& text, const std::string& source,
                                const DownloadOptions& options) {
   Host& host = jobs.host();
   DownloadResult result;
-  const Json doc = ParseDataset(text, source);
+  const Dataset dataset = ParseDataset(text, source);
   if (auto why = jobs.Attach()) throw JobFailure("download: " + *why);
 
   // The dataset must have been made for this maker and model; another
   // device of the same model is fine (a replaced device), and said.
-  const Json& made_for = doc["device"];
+  const Json& made_for = dataset.device;
   for (const char* key : {"manufacturer_id", "device_type"}) {
     const std::int64_t here = host.GetValue(key).AsInt();
     if (made_for[key].get<std::int64_t>() != here) {
@@ -157,18 +212,56 @@ DownloadResult DownloadDataset(DeviceJobs& jobs, const std::string& text, const 
                            "; it goes into device id " + host.GetValue("device_id").AsText());
   }
 
+  // The device's own values: to put back after a refusal, to compare with.
   std::map<std::string, Variant> kept;
-  if (options.rollback) kept = KeepConfiguration(jobs);
+  std::map<std::string, ShownValue> kept_shown;
+  if (options.rollback || options.changed || options.dry_run) {
+    kept = KeepConfiguration(jobs);
+    for (const auto& [name, value] : kept) kept_shown[name] = ShowValue(host, name, value);
+  }
 
-  const auto given = ApplyValues(host, doc["values"], source);
+  // The device's tables: to compare with, and to stand in for a table the
+  // dataset lacks, since the download check counts the points of the
+  // tables in the host to correct the device's point counts.
+  std::vector<DatasetTable> device_tables;
+  const bool compare_tables = options.tables && (options.changed || options.dry_run) && !dataset.tables.empty();
+  auto raw_is = [&](const char* name, std::initializer_list<std::int64_t> values) {
+    const Json* raw = dataset.Raw(name);
+    return raw && raw->is_number_integer() &&
+           std::find(values.begin(), values.end(), raw->get<std::int64_t>()) != values.end();
+  };
+  const bool counted = (!dataset.Table(1) && raw_is("Param_Calc_Type_0", {4})) ||
+                       (!dataset.Table(2) && raw_is("Param_Calc_Type_1", {5, 6}));
+  if (compare_tables || counted) {
+    try {
+      device_tables = ReadTables(jobs);
+    } catch (const JobFailure& e) {
+      throw JobFailure(std::string(e.what()) + "; nothing was written");
+    }
+  }
+
+  const auto given = ApplyValues(host, dataset.values, source);
+  for (const auto& t : device_tables) {
+    if (!dataset.Table(t.table)) PutTable(host, t);
+  }
+  for (const auto& t : dataset.tables) PutTable(host, t);
   std::vector<std::string> missing, unfit;
+  std::set<std::string> to_write;
   for (const auto& name : jobs.MenuVariables("download_variables")) {
     if (!jobs.indexes().count(name) || !host.ComputeVariable(name)->CanWrite()) continue;
     if (!given.count(name)) {
       missing.push_back(name);
-    } else if (auto why = CheckForDevice(host, name, host.GetValue(name))) {
-      unfit.push_back(*why);
+      continue;
     }
+    if (auto why = CheckForDevice(host, name, host.GetValue(name))) unfit.push_back(*why);
+    const bool same = kept.count(name) && SameValue(kept[name], host.GetValue(name));
+    if (same && options.changed) {
+      ++result.unchanged;
+      continue;
+    }
+    if (!to_write.insert(name).second) continue;
+    result.planned.push_back({name, LabelOf(host, name),
+                              kept_shown.count(name) ? kept_shown[name] : ShownValue{}, Show(host, name)});
   }
   if (!missing.empty()) {
     throw JobFailure(source + " lacks " + Count(missing.size(), "value") + " of the download list: " +
@@ -176,7 +269,22 @@ DownloadResult DownloadDataset(DeviceJobs& jobs, const std::string& text, const 
   }
   if (!unfit.empty()) throw JobFailure(source + ": " + unfit.front() + "; nothing was written");
 
-  const auto report = jobs.Download();
+  // The tables to write: all the dataset holds, or those the device holds otherwise.
+  std::vector<const DatasetTable*> tables;
+  if (options.tables) {
+    for (const auto& t : dataset.tables) {
+      const DatasetTable* held = nullptr;
+      for (const auto& d : device_tables) held = d.table == t.table ? &d : held;
+      if (compare_tables && options.changed && held && SameTable(*held, t)) continue;
+      tables.push_back(&t);
+    }
+  }
+  if (options.dry_run) {
+    for (const DatasetTable* t : tables) result.tables.push_back(t->table);
+    return result;
+  }
+
+  const auto report = options.changed ? jobs.Download(to_write) : jobs.Download();
   if (report.refused()) throw JobFailure("download refused: " + report.RefusalText() + "; nothing was written");
   const Step* failed = nullptr;
   std::vector<std::string> written;
@@ -192,6 +300,7 @@ DownloadResult DownloadDataset(DeviceJobs& jobs, const std::string& text, const 
   }
   if (failed == nullptr) {
     result.written_names = written;
+    WriteTables(jobs, tables, result);
     return result;
   }
 

@@ -78,6 +78,7 @@ class Host final : public hostmodel::Kernel, public hostmodel::ComponentModel {
   // The link commands go through (none until a device is connected).
   void SetCommandLink(std::shared_ptr<CommandLink> link) { link_ = std::move(link); }
   CommandLink* command_link() { return link_.get(); }
+  const std::shared_ptr<CommandLink>& shared_command_link() const { return link_; }
 
   // Who hands out method contexts (the method runtime).
   void SetMethodContextProvider(MethodContextProvider provider) { provider_ = std::move(provider); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dataset.h"
 #include "host/shown_value.h"
 #include "host/transfer.h"
 
@@ -41,42 +42,85 @@ std::optional<std::string> WhyNotWritable(Host& host, const std::string& name);
 // depend on, until no new one turns up; notes what could not be read.
 void ReadParametersBehind(DeviceJobs& jobs, const std::string& name, std::vector<std::string>& notes);
 
-// ---- datasets (upload, download, menu offline) ----
-
-// {"device": {manufacturer_id, device_type, device_id, ...}, "values": {NAME: VALUE}}
-Json MakeDataset(Host& host, const std::vector<Step>& steps);
-// Parses and checks a dataset's text: its shape, that every value is of its
-// variable's type (ValueError texts become JobFailure, naming `source`),
-// and loads the values into the host. Returns the dataset's identity object.
-Json LoadDataset(Host& host, const std::string& text, const std::string& source);
-
-// The device's configuration as a dataset, after the upload check. Throws
-// JobFailure (nothing to keep) when any value could not be read.
-Json UploadDataset(DeviceJobs& jobs);
-
-struct DownloadOptions {
-  bool rollback = true;  // keep the device's configuration first, write it back on a refusal
-};
-struct DownloadResult {
-  std::size_t written = 0;
-  std::size_t skipped = 0;  // read only for the host
-  std::vector<std::string> notes;
-  std::vector<std::string> written_names;  // the parameters written, in order
-};
-// Checks the whole dataset (shape, identity against the connected device,
-// every value to be written), keeps the device's configuration, runs the
-// download check and writes the download list. On a refused write the kept
-// values are written back and the failure names what still differs.
-DownloadResult DownloadDataset(DeviceJobs& jobs, const std::string& text, const std::string& source,
-                               const DownloadOptions& options);
-
-// ---- edit ----
-
+// A value before and after, as a technician reads both.
 struct Change {
   std::string name;
   std::string label;
   ShownValue before, after;
 };
+
+// ---- datasets (upload, download, diff, menu offline) ----
+
+// The version 2 dataset of the values the steps read (no tables).
+Json MakeDataset(Host& host, const std::vector<Step>& steps);
+
+// Parses and checks a dataset's text (either version, see host/dataset.h):
+// its shape, that every value is of its variable's type (ValueError texts
+// become JobFailure, naming `source`), and loads the values into the host.
+// Returns the dataset's identity object.
+Json LoadDataset(Host& host, const std::string& text, const std::string& source);
+
+struct UploadOptions {
+  bool tables = true;           // read both linearisation tables too
+  std::string made_by = "ddhost";  // the host's name and version, for the file
+};
+// The device's configuration as a version 2 dataset, after the upload
+// check, with both linearisation tables read through the module's table
+// methods. Throws JobFailure (nothing to keep) when any value could not be read.
+Json UploadDataset(DeviceJobs& jobs, const UploadOptions& options = {});
+
+// Both linearisation tables read from the device through the module's
+// table read methods; JobFailure when one does not complete.
+std::vector<DatasetTable> ReadTables(DeviceJobs& jobs);
+
+struct DownloadOptions {
+  bool rollback = true;  // keep the device's configuration first, write it back on a refusal
+  bool dry_run = false;  // check everything and say what would be written; write nothing
+  bool changed = false;  // write only what differs from the device
+  bool tables = true;    // write the dataset's linearisation tables after its values
+};
+struct DownloadResult {
+  std::size_t written = 0;
+  std::size_t skipped = 0;  // read only for the host
+  std::vector<std::string> notes;
+  // What is (dry run: would be) written, in order: device value -> dataset value.
+  std::vector<Change> planned;
+  std::vector<int> tables;  // tables written (dry run: that would be)
+  std::size_t unchanged = 0;  // values left out because the device holds them already
+  std::vector<std::string> written_names;  // the parameters written, in order
+};
+// Checks the whole dataset (shape, identity against the connected device,
+// every value to be written), keeps the device's configuration, runs the
+// download check and writes the download list, then the dataset's tables.
+// On a refused write the kept values are written back and the failure names
+// what still differs.
+DownloadResult DownloadDataset(DeviceJobs& jobs, const std::string& text, const std::string& source,
+                               const DownloadOptions& options);
+
+struct Difference {
+  std::string name;
+  std::string label;
+  std::optional<ShownValue> a, b;  // nullopt: the side does not hold it
+};
+struct TableDifference {
+  int table = 0;
+  const DatasetTable* a = nullptr;  // null: the side holds no such table
+  const DatasetTable* b = nullptr;
+};
+struct DiffResult {
+  std::vector<Difference> values;  // in the first side's order, then the second's own
+  std::vector<TableDifference> tables;
+  bool empty() const { return values.empty() && tables.empty(); }
+};
+// What differs between two datasets, each value shown with the settings of
+// its own side (an entry's text as that side's configuration names it).
+// Loads both into the host (the second last). Throws JobFailure for a value
+// of the wrong type.
+DiffResult DiffDatasets(Host& host, const Dataset& a, const std::string& a_source, const Dataset& b,
+                        const std::string& b_source);
+
+// ---- edit ----
+
 struct EditResult {
   std::vector<Change> changes;  // device parameters (online) or host values (offline) that changed
   std::vector<std::string> notes;

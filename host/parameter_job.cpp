@@ -130,8 +130,10 @@ ParameterResult WriteParameter(DeviceJobs& jobs, const std::string& name, const 
   IndexOf(jobs, name);
   if (auto why = jobs.Attach()) throw JobFailure("write " + name + ": " + *why);
   std::vector<std::string> notes;
-  // Enumeration entries, limits and handling as the device's configuration has them.
+  // Enumeration entries, limits and handling as the device's configuration
+  // has them, and the value it holds now (what the audit trail shows as old).
   ReadParametersBehind(jobs, name, notes);
+  if (const Step now = jobs.Read(name); now.link_lost) throw JobFailure("write " + name + ": " + now.message);
   const Variant value = ReadTyped(host, name, typed);
   if (auto why = CheckForDevice(host, name, value)) throw JobFailure("write " + name + ": " + *why + "; nothing was sent");
   if (auto why = WhyNotWritable(host, name)) throw JobFailure("write " + name + ": " + *why + "; nothing was sent");

@@ -4,6 +4,7 @@
 
 #include "host/command_link.h"
 #include "host/localized_text.h"
+#include "host/shown_value.h"
 
 namespace host {
 namespace {
@@ -154,13 +155,17 @@ TransferReport DeviceJobs::Upload() {
   RunHook("__DDC__init_upload", report);
   if (report.refused()) return report;
   std::vector<std::string> stored;
-  for (const auto& variable : MenuVariables("upload_variables")) {
+  const auto list = MenuVariables("upload_variables");
+  for (const auto& variable : list) {
     Step step = Read(variable);
     if (step.ok && step.index >= 0) stored.push_back(variable);
     const bool lost = step.link_lost;
     report.steps.push_back(std::move(step));
-    if (lost) return report;
+    Moved("upload", variable, report.steps.size(), list.size());
+    if (lost) break;
   }
+  if (progress_) progress_->Finished("upload");
+  if (report.LinkLost()) return report;
   // A source's post-read action writes the ranges and set points that follow
   // it; run now, they write back what the device holds instead of values the
   // host has not read yet.
@@ -171,7 +176,14 @@ TransferReport DeviceJobs::Upload() {
   return report;
 }
 
-TransferReport DeviceJobs::Download() {
+void DeviceJobs::Moved(const char* job, const std::string& item, std::size_t done, std::size_t total) {
+  if (progress_) progress_->Progress(job, LabelOf(host_, item) + " [" + item + "]", done, total);
+}
+
+TransferReport DeviceJobs::Download() { return DownloadList(nullptr); }
+TransferReport DeviceJobs::Download(const std::set<std::string>& only) { return DownloadList(&only); }
+
+TransferReport DeviceJobs::DownloadList(const std::set<std::string>* only) {
   TransferReport report;
   host_.SetValue("Param_Download", Variant(std::int64_t{0}));
   RunHook("__DDC__init_download", report);
@@ -183,15 +195,21 @@ TransferReport DeviceJobs::Download() {
     if (marked && !lost) runtime_.Execute("__DDC__post_download");
     return report;
   }
-  for (const auto& variable : MenuVariables("download_variables")) {
+  auto list = MenuVariables("download_variables");
+  if (only) std::erase_if(list, [&](const std::string& v) { return !only->count(v); });
+  std::size_t done = 0;
+  for (const auto& variable : list) {
+    ++done;
     if (!host_.ComputeVariable(variable)->CanWrite()) {
       Step skipped{variable, indexes_.count(variable) ? indexes_[variable] : -1, true, true, "read only"};
       report.steps.push_back(skipped);
       continue;
     }
     report.steps.push_back(Write(variable));
+    Moved("download", variable, done, list.size());
     if (!report.steps.back().ok) break;
   }
+  if (progress_) progress_->Finished("download");
   if (!report.LinkLost()) runtime_.Execute("__DDC__post_download");
   return report;
 }

@@ -4,11 +4,13 @@
 // one value with the actions the device description attaches to it.
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/method_runtime.h"
+#include "host/progress.h"
 
 namespace host {
 
@@ -78,6 +80,8 @@ class DeviceJobs {
   // refuses the download, and the closing step then takes the device out
   // of download mode if the hook had put it there.
   TransferReport Download();
+  // The same, writing only the variables of `only` (the hooks still run).
+  TransferReport Download(const std::set<std::string>& only);
 
   // Assigns the value; online (after Connect) writes it to the device and
   // runs its post-write actions; then runs its post-edit actions.
@@ -89,6 +93,11 @@ class DeviceJobs {
   // lists for the present values, in order.
   std::vector<std::string> MenuVariables(const std::string& menu);
 
+  // Who is told of each value an upload or download moves (none: nobody).
+  // `job` names the transfer in what the observer is told ("upload").
+  void SetProgress(ProgressObserver* observer) { progress_ = observer; }
+  ProgressObserver* progress() const { return progress_; }
+
   const std::map<std::string, std::int64_t>& indexes() const { return indexes_; }
   Host& host() { return host_; }
   MethodRuntime& runtime() { return runtime_; }
@@ -99,11 +108,14 @@ class DeviceJobs {
   // Runs a hook with __DDC__abort_process reset to 0 first; the reason it
   // left, or a failed step of it, goes into the report.
   void RunHook(const std::string& method, TransferReport& report);
+  TransferReport DownloadList(const std::set<std::string>* only);
+  void Moved(const char* job, const std::string& item, std::size_t done, std::size_t total);
   std::vector<std::string> Actions(const std::string& variable, int which);
 
   Host& host_;
   MethodRuntime& runtime_;
   std::map<std::string, std::int64_t> indexes_;
+  ProgressObserver* progress_ = nullptr;
 };
 
 }  // namespace host

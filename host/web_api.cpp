@@ -12,6 +12,7 @@
 #include "host/png.h"
 #include "host/secrets.h"
 #include "host/shown_value.h"
+#include "host/dataset.h"
 #include "host/table_progress.h"
 #include "host/typed_value.h"
 #include "host/web_tree.h"
@@ -24,7 +25,6 @@ constexpr int kOfflineRoot = 2;
 constexpr int kOnlineRoot = 3;
 constexpr int kObserveMenu = 4;
 constexpr int kTrendMenu = 5;
-constexpr std::size_t kTablePoints = 32;
 
 bool SameValue(const Variant& a, const Variant& b) {
   if (a == b) return true;
@@ -267,7 +267,16 @@ Json WebSession::Edit(const Json& body, const std::string& lang) {
     if (online()) {
       Record(c.name, before, after, "edit");
     } else if (c.name == name || dataset_["values"].contains(c.name)) {
-      dataset_["values"][c.name] = secret ? VariantJson(after) : c.after.value;
+      // A secret's value comes from the host: what is shown of it is hidden.
+      const Json raw = secret ? VariantJson(after) : c.after.value;
+      Json& entry = dataset_["values"][c.name];
+      if (entry.is_object()) {
+        // A version 2 dataset keeps its label, text and unit beside the value.
+        entry = {{"raw", raw}, {"label", LabelOf(host_, c.name)}, {"text", ValueText(c.after)},
+                 {"unit", c.after.unit.value_or("")}};
+      } else {
+        entry = raw;
+      }
     }
   }
   if (!online() && !r.changes.empty()) KeepDataset();
@@ -350,7 +359,9 @@ Json WebSession::Diff(const std::string& text, const std::string& lang) {
     }
   }
   Json differences = Json::array();
-  for (const auto& [name, value] : doc["values"].items()) {
+  for (const auto& [name, entry] : doc["values"].items()) {
+    // A version 2 dataset holds each value beside its label and text, in "raw".
+    const Json& value = entry.is_object() && entry.contains("raw") ? entry["raw"] : entry;
     if (!host_.FindVariable(name)) throw WebRefusal(422, "The dataset names an unknown variable: " + name + ".");
     if (IsSecretValue(name)) continue;
     Variant given;
@@ -432,9 +443,9 @@ Json WebSession::TableRead(int table, ProgressObserver& progress) {
   jobs_.runtime().ClearTrace();
   Json points = Json::array();
   for (const auto& [x, y] : r.points) {
-    if (points.size() < kTablePoints) points.push_back({{"x", VariantJson(x)}, {"y", VariantJson(y)}});
+    if (points.size() < static_cast<std::size_t>(kTablePoints)) points.push_back({{"x", VariantJson(x)}, {"y", VariantJson(y)}});
   }
-  while (points.size() < kTablePoints) points.push_back({{"x", 0}, {"y", 0}});
+  while (points.size() < static_cast<std::size_t>(kTablePoints)) points.push_back({{"x", 0}, {"y", 0}});
   return {{"points", points}, {"status", r.status}, {"count", VariantJson(r.count)}};
 }
 
@@ -442,7 +453,7 @@ Json WebSession::TableWrite(int table, const Json& body, ProgressObserver& progr
   NeedDevice("write a linearisation table");
   if (table != 1 && table != 2) throw WebRefusal(404, "There are linearisation tables 1 and 2.");
   const std::string shape = "A table is {\"points\": [32 points {\"x\": number, \"y\": number}]}; nothing was written.";
-  if (!body.is_object() || !body.contains("points") || !body["points"].is_array() || body["points"].size() != kTablePoints) {
+  if (!body.is_object() || !body.contains("points") || !body["points"].is_array() || body["points"].size() != static_cast<std::size_t>(kTablePoints)) {
     throw WebRefusal(400, shape);
   }
   std::vector<std::pair<double, double>> points;

@@ -7,6 +7,8 @@ build=${1:-build}
 ddhost="$build/bin/ddhost"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The demo's writes leave their trail beside its files, not in the user's log.
+export DDHOST_AUDIT_LOG="$work/audit.jsonl"
 
 step() { printf '\n== %s\n' "$*"; }
 
@@ -22,6 +24,14 @@ step "ddhost upload --out quendal.json"
 "$ddhost" upload --out "$work/quendal.json"
 step "ddhost edit Param_AI_SignalType_0 Thermocouple (what the actions change)"
 "$ddhost" edit Param_AI_SignalType_0 Thermocouple | sed -n '/^--- values/,$p'
+step "ddhost help Kontrast (a parameter by its label, in any language)"
+"$ddhost" help Kontrast
+step "ddhost edit Param_AI_Damping_0 2.5 --offline --dataset quendal.json (the file, as the offline menu edits it)"
+"$ddhost" edit Param_AI_Damping_0 2.5 --offline --dataset "$work/quendal.json"
+step "ddhost diff quendal.json device"
+"$ddhost" diff "$work/quendal.json" device
+step "ddhost download quendal.json --changed --dry-run"
+"$ddhost" download "$work/quendal.json" --changed --dry-run
 step "ddhost download quendal.json"
 "$ddhost" download "$work/quendal.json"
 step "ddhost download quendal.json to a device under overfill protection (refused)"
@@ -30,6 +40,8 @@ step "ddhost table write 1 --point 4:0 --point 12:50 --point 20:100"
 "$ddhost" table write 1 --point 4:0 --point 12:50 --point 20:100 | head -n 5
 step "ddhost watch --count 4 --interval 0.5 (live values; the simulated device's clock moves with the watch)"
 "$ddhost" watch --count 4 --interval 0.5
+step "ddhost log (what the demo wrote into the device)"
+"$ddhost" log | tail -n 5
 step "ddhost web (the device's page in a browser; stopped again after 2 s here)"
 timeout -s INT 2 "$ddhost" web --listen 127.0.0.1:0 || true
 echo

@@ -68,6 +68,24 @@ TEST(AuditLog, EachRecordIsOneLineWithTimeUserAndBothValues) {
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST(AuditLog, AWriteTheDeviceRefusedKeepsItsReason) {
+  TempDir dir;
+  const auto path = (dir.path / "audit.jsonl").string();
+  host::AuditLog log(path);
+  AuditRecord refused = Change(1234, "Param_AI_Damping_0", 1.0, 2000.0);
+  refused.ok = false;
+  refused.error = "Value was too high (response code 3)";
+  log.Record(refused);
+  log.Record(Change(1234, "Param_AI_Damping_0", 1.0, 2.5));
+  const auto reading = host::ReadAuditLog(path);
+  ASSERT_EQ(reading.records.size(), 2u);
+  EXPECT_FALSE(reading.records[0].ok);
+  EXPECT_EQ(reading.records[0].error, "Value was too high (response code 3)");
+  EXPECT_EQ(reading.records[0].ToJson()["refused"], "Value was too high (response code 3)");
+  EXPECT_TRUE(reading.records[1].ok);
+  EXPECT_FALSE(reading.records[1].ToJson().contains("refused")) << "a write that went in has no such key";
+}
+
 TEST(AuditLog, ReadingFiltersByDeviceAndTime) {
   TempDir dir;
   const auto path = (dir.path / "audit.jsonl").string();

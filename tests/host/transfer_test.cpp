@@ -182,7 +182,8 @@ TEST(JobsCli, UploadDownloadAndEditThroughDdhost) {
   EXPECT_EQ(up.out, "uploaded 128 values to " + file + "\n");
   auto down = RunDdhost({"download", file});
   EXPECT_EQ(down.exit_code, 0) << down.err;
-  EXPECT_EQ(down.out, "downloaded 92 values (3 read only, not written)\n");
+  EXPECT_EQ(down.out,
+            "downloaded 92 values (3 read only, not written)\ndownloaded linearisation tables 1 and 2\n");
   auto refused = RunDdhost({"download", file, "--device-set", "Param_WHG=1"});
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(refused.err,

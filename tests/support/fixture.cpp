@@ -48,6 +48,9 @@ CommandResult RunDdhost(const std::vector<std::string>& args, const EnvChanges& 
   if (pid == 0) {
     ::dup2(out_fd, 1);
     ::dup2(err_fd, 2);
+    // The audit trail of a test's writes goes nowhere unless the test asks
+    // for it: no test writes into the home folder of whoever runs them.
+    ::setenv("DDHOST_AUDIT_LOG", "/dev/null", 0);
     for (const auto& [name, value] : env) {
       if (value) ::setenv(name.c_str(), value->c_str(), 1);
       else ::unsetenv(name.c_str());

@@ -36,6 +36,7 @@ DdhostProcess::DdhostProcess(const std::vector<std::string>& args, ProcessOption
     ::dup2(options.stderr_terminal ? slave : err_pipe[1], 2);
     const int null = ::open("/dev/null", O_RDONLY);
     ::dup2(null, 0);
+    ::setenv("DDHOST_AUDIT_LOG", "/dev/null", 0);  // as RunDdhost: no trail unless asked for
     for (const auto& [name, value] : options.env) {
       if (value) ::setenv(name.c_str(), value->c_str(), 1);
       else ::unsetenv(name.c_str());

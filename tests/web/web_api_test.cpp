@@ -201,7 +201,7 @@ TEST_F(WebApi, UploadDiffAndDownloadBringTheSavedValuesBack) {
   ASSERT_EQ(upload.status, 200) << upload.raw;
   EXPECT_EQ(upload.body["device"]["device_type"], 169);
   const Json saved = upload.body;
-  ASSERT_EQ(saved["values"]["Param_DispContrast"], 3);
+  ASSERT_EQ(saved["values"]["Param_DispContrast"]["raw"], 3);
   ASSERT_EQ(server_.Post("/api/edit", Json{{"name", "Param_DispContrast"}, {"value", 6}}).status, 200);
 
   const Reply diff = server_.Post("/api/diff", saved);
@@ -322,12 +322,13 @@ TEST(WebOffline, EditsTheDatasetFileAndOffersNoDeviceJob) {
   EXPECT_EQ(server.Get("/api/value/Param_AI_Damping_0").body["value"], 2.5);
   std::ifstream in(dataset);
   const Json saved = Json::parse(in);
-  EXPECT_EQ(saved["values"]["Param_AI_Damping_0"], 2.5);
+  EXPECT_EQ(saved["values"]["Param_AI_Damping_0"]["raw"], 2.5);
+  EXPECT_EQ(saved["values"]["Param_AI_Damping_0"]["label"], "Damping");
   EXPECT_EQ(saved["device"]["device_type"], 169);
   const Reply refused = server.Post("/api/edit", Json{{"name", "Param_AI_Damping_0"}, {"value", 5000}});
   EXPECT_EQ(refused.status, 422);
   std::ifstream again(dataset);
-  EXPECT_EQ(Json::parse(again)["values"]["Param_AI_Damping_0"], 2.5);
+  EXPECT_EQ(Json::parse(again)["values"]["Param_AI_Damping_0"]["raw"], 2.5);
 }
 
 TEST(WebOffline, ADamagedDatasetIsAFailureInWords) {

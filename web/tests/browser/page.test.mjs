@@ -205,7 +205,7 @@ describe('ddhost web page', () => {
     const file = join(scratch, 'dataset.json');
     await download.saveAs(file);
     const dataset = JSON.parse(await readFile(file, 'utf8'));
-    const saved = dataset.values.Param_DispContrast;
+    const saved = dataset.values.Param_DispContrast.raw;  // version 2: the value beside its label and text
     assert.equal(typeof saved, 'number', 'the dataset holds the display contrast');
 
     // Change the device after the upload; the dataset then brings the old value back.
