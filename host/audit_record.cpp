@@ -3,6 +3,7 @@
 #include "host/describe.h"
 #include "host/host.h"
 #include "host/localized_text.h"
+#include "host/secrets.h"
 
 namespace host {
 
@@ -16,8 +17,10 @@ AuditRecord AuditRecordFor(Host& host, const std::string& parameter, const Varia
     r.label = ResolveText(attrs->label.value_or(""), "en");
     r.unit = attrs->constant_unit.value_or("");
   }
-  r.old_value = before.IsEmpty() ? nlohmann::ordered_json() : VariantJson(before);
-  r.new_value = VariantJson(after);
+  // The trail says that a secret changed, never what it holds.
+  const bool secret = IsSecretVariable(parameter);
+  r.old_value = before.IsEmpty() ? nlohmann::ordered_json() : secret ? nlohmann::ordered_json(kHiddenText) : VariantJson(before);
+  r.new_value = secret ? nlohmann::ordered_json(kHiddenText) : VariantJson(after);
   r.job = job;
   return r;
 }

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/robust/support/robust_support.h"
 #include "tests/support/fixture.h"
@@ -32,6 +33,16 @@ void WriteFile(const std::string& path, const std::string& content) {
 }
 
 // How long a whole run of the job takes here, so that kills land throughout it.
+// A dataset without the time it was made, so that two uploads of the same
+// configuration compare equal; a damaged file stays as it is, and equal to no
+// whole dataset.
+std::string WithoutTime(const std::string& text) {
+  auto doc = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return text;
+  doc.erase("made");
+  return doc.dump();
+}
+
 std::chrono::microseconds TimeOf(const std::vector<std::string>& args) {
   const auto start = std::chrono::steady_clock::now();
   const auto r = RunDdhost(args);
@@ -63,10 +74,10 @@ TEST(Crash, AnUploadKilledAnywhereLeavesTheOldDatasetOrTheNewOneWhole) {
   const std::string dataset = dir / "dataset.json";
   // The old dataset: the factory setup. The new one: after a change.
   ASSERT_EQ(RunDdhost({"--device", "sim:" + state, "upload", "--out", dataset}).exit_code, 0);
-  const std::string old_dataset = robust::ReadFile(dataset);
+  const std::string old_dataset = WithoutTime(robust::ReadFile(dataset));
   ASSERT_EQ(RunDdhost({"--device", "sim:" + state, "write", "Param_AI_Tag_0", "CRASH-1"}).exit_code, 0);
   const auto took = TimeOf({"--device", "sim:" + state, "upload", "--out", dir / "reference.json"});
-  const std::string new_dataset = robust::ReadFile(dir / "reference.json");
+  const std::string new_dataset = WithoutTime(robust::ReadFile(dir / "reference.json"));
   ASSERT_NE(old_dataset, new_dataset);
   const std::string old_state = robust::ReadFile(state);
 
@@ -76,7 +87,7 @@ TEST(Crash, AnUploadKilledAnywhereLeavesTheOldDatasetOrTheNewOneWhole) {
     WriteFile(dataset, old_dataset);
     const auto delay = std::chrono::microseconds(rng() % (took.count() + 1));
     cut += KillAfter({"--device", "sim:" + state, "upload", "--out", dataset}, delay);
-    const std::string now = robust::ReadFile(dataset);
+    const std::string now = WithoutTime(robust::ReadFile(dataset));
     old_seen += now == old_dataset;
     new_seen += now == new_dataset;
     ASSERT_TRUE(now == old_dataset || now == new_dataset) << "kill " << k << " after " << delay.count()

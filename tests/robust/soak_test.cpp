@@ -190,7 +190,10 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
         believed.clear();
         const auto values = nlohmann::json::parse(good_dataset)["values"];
         for (const auto& w : kWritables) {
-          if (values.contains(w.name)) believed[w.name] = values[w.name];
+          if (!values.contains(w.name)) continue;
+          // A readable dataset keeps the raw value beside its label and text.
+          const auto& v = values[w.name];
+          believed[w.name] = v.is_object() && v.contains("raw") ? v["raw"] : v;
         }
       }
     } else if (roll < 93) {
