@@ -101,6 +101,10 @@ export async function startMockServer({ port = 0, token = randomBytes(18).toStri
     if (!ds || typeof ds !== 'object' || !ds.values || typeof ds.values !== 'object') {
       throw new Refusal(400, 'The file is not a dataset: it has no values.');
     }
+    // A readable dataset keeps each raw value beside its label, text and unit.
+    for (const [n, v] of Object.entries(ds.values)) {
+      if (v && typeof v === 'object' && 'raw' in v) ds.values[n] = v.raw;
+    }
     if (ds.device && ds.device.device_type !== identity.device.device_type_id) {
       throw new Refusal(409, `The dataset belongs to another device type (${ds.device.device_type}); nothing was written.`);
     }
@@ -158,7 +162,9 @@ export async function startMockServer({ port = 0, token = randomBytes(18).toStri
       await steps('upload', 5);
       return { device: { manufacturer_id: identity.device.manufacturer_id, device_type: identity.device.device_type_id,
                          device_id: identity.device.device_id },
-               values: Object.fromEntries(Object.entries(values).filter(([n]) => !device.variableNode(n, values, 'en').read_only)) };
+               values: Object.fromEntries(Object.entries(values).filter(([n]) => !device.variableNode(n, values, 'en').read_only)
+                 .map(([n, v]) => [n, { raw: v, label: device.labelOf(n, 'en'), text: device.display(n, values, 'en'),
+                                        unit: device.unitOf(n, values) ?? '' }])) };
     }
     if (req.method === 'POST' && path === '/api/diff') {
       const ds = await readBody(req);
