@@ -13,6 +13,7 @@
 #include "cli/sim_clock.h"
 #include "host/command_link.h"
 #include "host/jobs.h"
+#include "bench/recording_line.h"
 
 namespace {
 
@@ -63,21 +64,6 @@ void ThroughTheHost(benchmark::State& state) {
 }
 BENCHMARK(ThroughTheHost)->Unit(benchmark::kMicrosecond);
 
-// The simulated device's line, noting every request that goes over it.
-class RecordingLine final : public hart::Transport {
- public:
-  explicit RecordingLine(std::shared_ptr<device::SimulatedQuendal> sim) : sim_(std::move(sim)) {}
-  hart::Bytes Exchange(hart::ByteSpan request) override {
-    if (recording) requests.emplace_back(request.begin(), request.end());
-    return sim_->Handle(request);
-  }
-  std::string Describe() const override { return "the simulated Quendal"; }
-  bool recording = false;
-  std::vector<hart::Bytes> requests;
-
- private:
-  std::shared_ptr<device::SimulatedQuendal> sim_;
-};
 
 // The host, its command link, method runtime and jobs over the simulated device.
 struct Uploads {
@@ -88,7 +74,7 @@ struct Uploads {
     return h;
   }();
   std::shared_ptr<device::SimulatedQuendal> sim = std::make_shared<device::SimulatedQuendal>();
-  std::shared_ptr<RecordingLine> line = std::make_shared<RecordingLine>(sim);
+  std::shared_ptr<bench::RecordingLine> line = std::make_shared<bench::RecordingLine>(sim);
   std::unique_ptr<host::MethodRuntime> runtime;
   std::unique_ptr<host::DeviceJobs> jobs;
 

@@ -15,6 +15,7 @@
 #include "host/command_link.h"
 #include "host/method_runtime.h"
 #include "host/transfer.h"
+#include "bench/recording_line.h"
 
 namespace {
 
@@ -30,21 +31,6 @@ struct Clock {
   }
 };
 
-// Passes frames on to the device and keeps the requests while told to.
-class RecordingTransport final : public hart::Transport {
- public:
-  explicit RecordingTransport(std::shared_ptr<device::SimulatedQuendal> device) : device_(std::move(device)) {}
-  hart::Bytes Exchange(hart::ByteSpan request) override {
-    if (recording) requests.emplace_back(request.begin(), request.end());
-    return device_->Handle(request);
-  }
-  std::string Describe() const override { return "the simulated Quendal"; }
-  bool recording = false;
-  std::vector<hart::Bytes> requests;
-
- private:
-  std::shared_ptr<device::SimulatedQuendal> device_;
-};
 
 struct Session {
   std::unique_ptr<host::LoadedModule> module = host::LoadedModule::Load(QUENDAL_MODULE_PATH);
@@ -54,7 +40,7 @@ struct Session {
     return h;
   }();
   std::shared_ptr<device::SimulatedQuendal> sim = std::make_shared<device::SimulatedQuendal>();
-  std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>(sim);
+  std::shared_ptr<bench::RecordingLine> transport = std::make_shared<bench::RecordingLine>(sim);
   host::MethodRuntime runtime{*host};
   std::unique_ptr<host::DeviceJobs> jobs;
   std::vector<hart::Frame> frames;  // the requests of one upload
