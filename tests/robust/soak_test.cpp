@@ -5,10 +5,11 @@
 // response code, a dropped connection) and the device is restarted now and
 // then. Afterwards host, device and files must agree: every parameter a job
 // reported as written holds that value in the device, every job that did
-// not do all it was asked said so in one line, and no dataset or state file
-// is damaged.
+// not do all it was asked said so in one line, no dataset or state file
+// is damaged, and the audit trail holds exactly the writes that happened.
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <set>
 #include <thread>
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -108,12 +110,70 @@ void ExpectHonestFailure(const testing_support::CommandResult& r, const std::str
   }
 }
 
+// The audit trail's records, each line parsed; a line that is not a whole
+// record counts as torn (none may be: no job is killed here).
+struct Trail {
+  std::vector<nlohmann::json> records;
+  int torn = 0;
+};
+Trail ReadTrail(const std::string& path) {
+  Trail t;
+  std::istringstream lines(robust::ReadFile(path));
+  for (std::string line; std::getline(lines, line);) {
+    auto doc = nlohmann::json::parse(line, nullptr, false);
+    if (doc.is_object() && doc.contains("parameter")) t.records.push_back(std::move(doc));
+    else ++t.torn;
+  }
+  return t;
+}
+
+bool Refused(const nlohmann::json& record) { return record.contains("refused"); }
+
+// What one job added to the trail, checked against what the job reported:
+// a reported write adds exactly its one record of the value the device took;
+// a failed write at most one record; a job that only reads adds none.
+void CheckJobRecords(const std::vector<nlohmann::json>& added, const std::string& job, bool reported_written,
+                     const char* name, const nlohmann::json& value) {
+  if (reported_written) {
+    ASSERT_EQ(added.size(), 1u) << job << ": a reported write must leave exactly one record";
+    EXPECT_EQ(added[0]["parameter"], name) << job;
+    EXPECT_FALSE(Refused(added[0])) << job << ": " << added[0].dump();
+    EXPECT_TRUE(SameValue(added[0]["new"], value)) << job << ": the trail holds " << added[0]["new"].dump();
+    EXPECT_EQ(added[0]["job"], "write") << job;
+  } else if (name != nullptr) {
+    EXPECT_LE(added.size(), 1u) << job << ": one write asked for, more records made";
+    for (const auto& r : added) EXPECT_EQ(r["parameter"], name) << job;
+  } else {
+    EXPECT_TRUE(added.empty()) << job << " wrote nothing, yet the trail grew by " << added.size();
+  }
+}
+
+// The last value the trail says each parameter took, against what the host
+// was told the device holds (`unwritten`: values a download found in place
+// and so did not write; the trail knows nothing of them).
+void CheckTrailAgainstBelieved(const Trail& trail, const std::map<std::string, nlohmann::json>& believed,
+                               const std::set<std::string>& unwritten) {
+  EXPECT_EQ(trail.torn, 0) << "the audit trail holds torn lines";
+  std::map<std::string, nlohmann::json> last;
+  for (const auto& r : trail.records) {
+    if (!Refused(r)) last[r["parameter"].get<std::string>()] = r["new"];
+  }
+  for (const auto& [name, value] : believed) {
+    if (unwritten.count(name) != 0) continue;
+    const auto it = last.find(name);
+    EXPECT_TRUE(it != last.end() && SameValue(it->second, value))
+        << name << ": the host was told the device took " << value.dump() << ", the trail's last record says "
+        << (it != last.end() ? it->second.dump() : "nothing");
+  }
+}
+
 struct Figures {
   std::map<std::string, int> jobs, failed;
   std::map<robust::Damage, int> faults;
   int restarts = 0;
   int replies = 0;
   std::size_t checked = 0;
+  std::size_t records = 0;
   int total() const {
     int n = 0;
     for (const auto& [k, v] : jobs) n += v;
@@ -132,7 +192,22 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
   const std::string device = "hartip://127.0.0.1:" + std::to_string(proxy.port());
   std::mt19937 rng(seed);
 
+  const std::string audit = dir / "audit.jsonl";
+  const testing_support::EnvChanges env{{"DDHOST_AUDIT_LOG", audit}};
+  std::size_t seen = 0;  // records of the trail already checked
+  // Runs one job; `added` gets the records it appended to the trail.
+  std::vector<nlohmann::json> added;
+  auto run = [&](const std::vector<std::string>& args) {
+    auto r = RunDdhost(args, env);
+    Trail now = ReadTrail(audit);
+    added.assign(now.records.begin() + static_cast<std::ptrdiff_t>(std::min(seen, now.records.size())),
+                 now.records.end());
+    seen = now.records.size();
+    return r;
+  };
+
   std::map<std::string, nlohmann::json> believed;  // what the host was told the device holds
+  std::set<std::string> unwritten;                 // believed without a write: a download left them
   std::string dataset = dir / "dataset.json";
   std::string good_dataset;                     // the last dataset an upload reported whole
   const auto end = std::chrono::steady_clock::now() + budget;
@@ -143,9 +218,12 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
       const Writable& w = kWritables[rng() % std::size(kWritables)];
       const std::string value = RandomValue(w, rng);
       ++f.jobs["write"];
-      const auto r = RunDdhost({"--device", device, "--timeout", "0.5", "write", w.name, value});
+      const auto r = run({"--device", device, "--timeout", "0.5", "write", w.name, value});
+      CheckJobRecords(added, std::string("write ") + w.name + " " + value, r.exit_code == 0, w.name,
+                      AsKept(w, value));
       if (r.exit_code == 0) {
         believed[w.name] = AsKept(w, value);
+        unwritten.erase(w.name);
       } else {
         ++f.failed["write"];
         ExpectHonestFailure(r, std::string("write ") + w.name);
@@ -154,7 +232,8 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
     } else if (roll < 60) {
       const Writable& w = kWritables[rng() % std::size(kWritables)];
       ++f.jobs["read"];
-      const auto r = RunDdhost({"--device", device, "--timeout", "0.5", "read", w.name});
+      const auto r = run({"--device", device, "--timeout", "0.5", "read", w.name});
+      CheckJobRecords(added, std::string("read ") + w.name, false, nullptr, {});
       if (r.exit_code != 0) {
         ++f.failed["read"];
         ExpectHonestFailure(r, std::string("read ") + w.name);
@@ -164,7 +243,8 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
     } else if (roll < 75) {
       const std::string before = robust::ReadFile(dataset);
       ++f.jobs["upload"];
-      const auto r = RunDdhost({"--device", device, "--timeout", "0.5", "upload", "--out", dataset});
+      const auto r = run({"--device", device, "--timeout", "0.5", "upload", "--out", dataset});
+      CheckJobRecords(added, "upload", false, nullptr, {});
       const auto doc = robust::ReadJsonFile(dataset);
       if (r.exit_code == 0) {
         ASSERT_TRUE(doc) << "upload reported success and left no whole dataset";
@@ -179,7 +259,10 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
       const std::string file = dir / "to_download.json";
       { std::ofstream(file, std::ios::binary) << good_dataset; }
       ++f.jobs["download"];
-      const auto r = RunDdhost({"--device", device, "--timeout", "0.5", "download", file});
+      const auto r = run({"--device", device, "--timeout", "0.5", "download", file});
+      if (r.exit_code == 0) {
+        for (const auto& record : added) EXPECT_FALSE(Refused(record)) << "a reported download: " << record.dump();
+      }
       if (r.exit_code != 0) {
         ++f.failed["download"];
         ExpectHonestFailure(r, "download");
@@ -194,6 +277,11 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
           // A readable dataset keeps the raw value beside its label and text.
           const auto& v = values[w.name];
           believed[w.name] = v.is_object() && v.contains("raw") ? v["raw"] : v;
+          const bool written = std::any_of(added.begin(), added.end(), [&](const nlohmann::json& record) {
+            return record["parameter"] == w.name && !Refused(record);
+          });
+          if (written) unwritten.erase(w.name);
+          else unwritten.insert(w.name);
         }
       }
     } else if (roll < 93) {
@@ -206,14 +294,15 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
         }
       }
       ++f.jobs[write ? "table write" : "table read"];
-      const auto r = RunDdhost(args);
+      const auto r = run(args);
+      if (!write) CheckJobRecords(added, "table read", false, nullptr, {});
       if (r.exit_code != 0) {
         ++f.failed[write ? "table write" : "table read"];
         ExpectHonestFailure(r, write ? "table write" : "table read");
       }
     } else if (roll < 98) {
       ++f.jobs["method run"];
-      const auto r = RunDdhost({"--device", device, "--timeout", "0.5", "run", "ReadTableFromDevice_00", "--online"});
+      const auto r = run({"--device", device, "--timeout", "0.5", "run", "ReadTableFromDevice_00", "--online"});
       if (r.exit_code != 0) {
         ++f.failed["method run"];
         ExpectHonestFailure(r, "run ReadTableFromDevice_00");
@@ -232,6 +321,9 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
   proxy.SetOdds({});
   ASSERT_EQ(serve->Stop(), 0);
   f.checked += CheckDevice(state, believed, "at the end");
+  const Trail trail = ReadTrail(audit);
+  CheckTrailAgainstBelieved(trail, believed, unwritten);
+  f.records = trail.records.size();
   if (!good_dataset.empty()) {
     EXPECT_TRUE(robust::ReadJsonFile(dataset)) << "the dataset file is damaged";
   }
@@ -242,7 +334,7 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
 }
 
 TEST(Soak, RandomJobsUnderInjectedFaultsLeaveHostDeviceAndFilesInAgreement) {
-  const auto budget = robust::Budget("DDHOST_SOAK_SECONDS", std::chrono::seconds(60), std::chrono::seconds(15));
+  const auto budget = robust::Budget("DDHOST_SOAK_SECONDS", std::chrono::seconds(150), std::chrono::seconds(15));
   const int max_jobs = robust::Count("DDHOST_SOAK_JOBS", 100000, 100000);
   const int technicians = robust::Count("DDHOST_SOAK_TECHNICIANS", 4, 2);
   const auto seed = static_cast<std::uint32_t>(robust::Count("DDHOST_SOAK_SEED", 20261213, 20261213));
@@ -261,6 +353,7 @@ TEST(Soak, RandomJobsUnderInjectedFaultsLeaveHostDeviceAndFilesInAgreement) {
     all.restarts += f.restarts;
     all.replies += f.replies;
     all.checked += f.checked;
+    all.records += f.records;
   }
   int injected = 0;
   for (const auto& [k, v] : all.faults) injected += v;
@@ -269,7 +362,9 @@ TEST(Soak, RandomJobsUnderInjectedFaultsLeaveHostDeviceAndFilesInAgreement) {
   for (const auto& [kind, n] : all.faults) std::printf(" %s %d,", robust::DamageName(kind), n);
   std::printf("\nsoak: jobs (failed and said so):");
   for (const auto& [kind, n] : all.jobs) std::printf(" %s %d (%d),", kind.c_str(), n, all.failed[kind]);
-  std::printf("\nsoak: %zu parameter values checked in the devices against what the host was told\n", all.checked);
+  std::printf("\nsoak: %zu parameter values checked in the devices against what the host was told; %zu records "
+              "in the audit trails, each job's checked against what the job reported\n",
+              all.checked, all.records);
   EXPECT_GT(injected, 0);
 }
 
