@@ -52,7 +52,6 @@ Variant FromJson(Host& host, const std::string& name, const Json& value) {
   }
 }
 
-Json Hidden(const std::string& name, const Json& value) { return IsSecretValue(name) ? Json(nullptr) : value; }
 
 // The dataset the page sent: an object with its "values" and the "device"
 // it was made for (as ddhost upload writes it).
@@ -220,6 +219,19 @@ void WebSession::Record(const std::string& name, const Variant& before, const Va
   AuditLog(options_.audit_log).Record(record);
 }
 
+Json WebSession::ChangesSince(const std::map<std::string, Variant>& before, const std::string& lang,
+                              const char* job) {
+  Json changes = Json::array();
+  for (const auto& [n, was] : before) {
+    const Variant now = host_.GetValue(n);
+    if (SameValue(was, now)) continue;
+    changes.push_back(ChangeJson(n, VariantJson(was), VariantJson(now), DisplayText(host_, n, was, lang),
+                                 DisplayText(host_, n, now, lang), lang));
+    if (job != nullptr) Record(n, was, now, job);
+  }
+  return changes;
+}
+
 void WebSession::KeepDataset() {
   try {
     WriteFileWhole(options_.dataset_path, dataset_.dump(2) + "\n");
@@ -317,14 +329,7 @@ Json WebSession::RunMethod(const std::string& name, const std::string& lang, Pro
   }
   if (runtime.abort_sequence_ran()) ok = false;
   runtime.ClearTrace();
-  Json changes = Json::array();
-  for (const auto& [n, was] : before) {
-    const Variant now = host_.GetValue(n);
-    if (SameValue(was, now)) continue;
-    changes.push_back(ChangeJson(n, VariantJson(was), VariantJson(now), DisplayText(host_, n, was, lang),
-                                 DisplayText(host_, n, now, lang), lang));
-  }
-  return {{"ok", ok}, {"messages", messages}, {"changes", changes}};
+  return {{"ok", ok}, {"messages", messages}, {"changes", ChangesSince(before, lang, nullptr)}};
 }
 
 Json WebSession::Upload(ProgressObserver& progress) {
@@ -411,14 +416,7 @@ Json WebSession::Download(const std::string& text, const std::string& lang, Prog
     throw WebRefusal(502, std::string("The dataset was written, but the device's configuration could not be read back: ") +
                               e.what() + ".");
   }
-  Json changes = Json::array();
-  for (const auto& [n, was] : before) {
-    const Variant now = host_.GetValue(n);
-    if (SameValue(was, now)) continue;
-    changes.push_back(ChangeJson(n, VariantJson(was), VariantJson(now), DisplayText(host_, n, was, lang),
-                                 DisplayText(host_, n, now, lang), lang));
-    Record(n, was, now, "download");
-  }
+  const Json changes = ChangesSince(before, lang, "download");
   Json written = Json::array();
   for (const auto& n : r.written_names) {
     if (!IsSecretValue(n)) written.push_back(n);

@@ -89,6 +89,9 @@ class WebSession {
   Json ChangeJson(const std::string& name, const Json& old_value, const Json& new_value,
                   const std::string& old_display, const std::string& new_display, const std::string& lang);
   void Record(const std::string& name, const Variant& before, const Variant& after, const std::string& job);
+  // Every value that differs from `before` now, as changes; each recorded in
+  // the audit trail under `job` unless it is null.
+  Json ChangesSince(const std::map<std::string, Variant>& before, const std::string& lang, const char* job);
   void KeepDataset();
 
   DeviceJobs& jobs_;

@@ -3,6 +3,7 @@
 #include "menus/check.h"
 #include "menus/program.h"
 #include "menus/model.h"
+#include "menus/simulation.h"
 
 namespace quendal::menus {
 namespace {
@@ -24,14 +25,6 @@ constexpr Family kTrend{.label = "Process Trend|de|Trenddarstellung", .rows = kT
 
 constexpr Row kDiagnosisRows[] = {Sub("Menu_50_On")};
 constexpr Family kDiagnosis{.label = "Diagnosis|de|Diagnose", .rows = kDiagnosisRows};
-
-constexpr Row kSimulationRows[] = {
-    Var("Param_Diag_SimuAO1"),
-    Var("Param_Diag_SimuAO2"),
-    Var("Param_Diag_SimuRelay1"),
-    Var("Param_Diag_SimuRelay2"),
-};
-constexpr Family kSimulation{.label = "Simulation|de|Simulation", .rows = kSimulationRows};
 
 // A linearisation table with its units, the transfer methods and the 32
 // points as x/y pairs.
@@ -72,15 +65,11 @@ constexpr MenuDef kFurtherMenus[] = {
     {"MesswerteTemplate", &kMeasuredValues},
 };
 static_assert(check::EntriesRegistered(kFurtherMenus), "a menu entry names no registered item");
-constexpr auto kFurtherSteps =
-    program::Compile<program::CountSteps(kFurtherMenus), std::size(kFurtherMenus)>(kFurtherMenus);
 
 }  // namespace
 
 std::span<const MenuDef> FurtherMenus() { return kFurtherMenus; }
 
-program::Part FurtherProgram() {
-  return {kFurtherMenus, kFurtherSteps.steps, kFurtherSteps.extents};
-}
+program::Part FurtherProgram() { return program::PartOf<kFurtherMenus>(); }
 
 }  // namespace quendal::menus

@@ -140,6 +140,15 @@ struct Part {
   std::span<const Extent> extents;
 };
 
+// The steps of a part's menus, compiled while the module is built.
+template <const auto& Menus>
+inline constexpr auto kCompiledPart = Compile<CountSteps(Menus), std::size(Menus)>(Menus);
+
+template <const auto& Menus>
+Part PartOf() {
+  return {Menus, kCompiledPart<Menus>.steps, kCompiledPart<Menus>.extents};
+}
+
 }  // namespace quendal::menus::program
 
 namespace quendal::menus {

@@ -249,15 +249,11 @@ constexpr MenuDef kTransferMenus[] = {
     {"upload_variables", &kUpload},
 };
 static_assert(check::EntriesRegistered(kTransferMenus), "a menu entry names no registered item");
-constexpr auto kTransferSteps =
-    program::Compile<program::CountSteps(kTransferMenus), std::size(kTransferMenus)>(kTransferMenus);
 
 }  // namespace
 
 std::span<const MenuDef> TransferMenus() { return kTransferMenus; }
 
-program::Part TransferProgram() {
-  return {kTransferMenus, kTransferSteps.steps, kTransferSteps.extents};
-}
+program::Part TransferProgram() { return program::PartOf<kTransferMenus>(); }
 
 }  // namespace quendal::menus

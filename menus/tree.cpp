@@ -4,6 +4,7 @@
 #include "menus/check.h"
 #include "menus/program.h"
 #include "menus/model.h"
+#include "menus/simulation.h"
 
 namespace quendal::menus {
 namespace {
@@ -197,14 +198,6 @@ constexpr Row kLogbookRows[] = {
 };
 constexpr Family kLogbook{.label = "Diagnostics logbook|de|Diagnose Logbuch", .rows = kLogbookRows};
 
-constexpr Row kSimulationRows[] = {
-    Var("Param_Diag_SimuAO1"),
-    Var("Param_Diag_SimuAO2"),
-    Var("Param_Diag_SimuRelay1"),
-    Var("Param_Diag_SimuRelay2"),
-};
-constexpr Family kSimulation{.label = "Simulation|de|Simulation", .rows = kSimulationRows};
-
 // The expert menus lead to the _Exp variants of their own work mode.
 constexpr Row kExpertRows[] = {
     Var("Param_FC_HW_Options2", kOff),
@@ -310,15 +303,11 @@ constexpr MenuDef kTreeMenus[] = {
     {"Menu_64_Off_Exp", &kApplication, OffExp},
 };
 static_assert(check::EntriesRegistered(kTreeMenus), "a menu entry names no registered item");
-constexpr auto kTreeSteps =
-    program::Compile<program::CountSteps(kTreeMenus), std::size(kTreeMenus)>(kTreeMenus);
 
 }  // namespace
 
 std::span<const MenuDef> TreeMenus() { return kTreeMenus; }
 
-program::Part TreeProgram() {
-  return {kTreeMenus, kTreeSteps.steps, kTreeSteps.extents};
-}
+program::Part TreeProgram() { return program::PartOf<kTreeMenus>(); }
 
 }  // namespace quendal::menus
