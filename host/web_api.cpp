@@ -52,7 +52,6 @@ Variant FromJson(Host& host, const std::string& name, const Json& value) {
   }
 }
 
-
 // The dataset the page sent: an object with its "values" and the "device"
 // it was made for (as ddhost upload writes it).
 Json ParseDataset(const std::string& text) {
