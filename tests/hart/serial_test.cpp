@@ -47,6 +47,13 @@ class Line {
   }
   const std::string& path() const { return path_; }
   int requests() const { return requests_; }
+  // The slave's count once it reached `n` or a second passed: a retry the
+  // late answer overtook is read by the slave only after that answer left.
+  int RequestsOnceAt(int n) const {
+    const auto until = Clock::now() + milliseconds(1000);
+    while (requests_ < n && Clock::now() < until) std::this_thread::sleep_for(milliseconds(1));
+    return requests_;
+  }
 
  private:
   Delay delay_;
@@ -97,7 +104,7 @@ TEST(SerialLine, AnAnswerLaterThanTheTimeOutIsRetriedAndTheStaleOneDropped) {
   serial::Master master(line.path(), Timing(milliseconds(300), 2));
   const auto reply = hart::DecodeFrame(master.Exchange(ReadTag()));
   ASSERT_TRUE(reply.ok()) << reply.message;
-  EXPECT_EQ(line.requests(), 2);
+  EXPECT_EQ(line.RequestsOnceAt(2), 2);
   // The next exchange gets its own answer, not the stale one.
   const auto next = hart::DecodeFrame(master.Exchange(ReadTag()));
   ASSERT_TRUE(next.ok()) << next.message;
