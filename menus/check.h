@@ -58,12 +58,10 @@ constexpr bool RowsRegistered(std::span<const Row> rows, const MenuDef& menu, in
         break;
       case Row::Shape::Steps:
         for (int step = row.first; step <= row.last; ++step) {
-          std::string_view names = row.name;
-          while (!names.empty()) {
-            const auto blank = names.find(' ');
-            if (!Registered(names.substr(0, blank), row.kind, menu, n, step)) return false;
-            names = blank == std::string_view::npos ? std::string_view() : names.substr(blank + 1);
-          }
+          const bool all = EachName(row.name, [&](std::string_view name) {
+            return Registered(name, row.kind, menu, n, step);
+          });
+          if (!all) return false;
         }
         break;
       case Row::Shape::Group:

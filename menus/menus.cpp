@@ -50,12 +50,10 @@ void WalkRows(std::span<const Row> rows, const MenuDef& menu, int n, Holds& hold
         break;
       case Row::Shape::Steps:
         for (int step = row.first; step <= row.last; ++step) {
-          std::string_view names = row.name;
-          while (!names.empty()) {
-            auto blank = names.find(' ');
-            add(EntryName(names.substr(0, blank), menu, n, step).view(), row.kind, false);
-            names = blank == std::string_view::npos ? std::string_view() : names.substr(blank + 1);
-          }
+          EachName(row.name, [&](std::string_view name) {
+            add(EntryName(name, menu, n, step).view(), row.kind, false);
+            return true;
+          });
         }
         break;
       case Row::Shape::Group:

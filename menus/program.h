@@ -82,14 +82,11 @@ constexpr std::size_t Emit(std::span<const Row> rows, const MenuDef& menu, int n
         break;
       case Row::Shape::Steps:
         for (int step = row.first; step <= row.last; ++step) {
-          std::string_view names = row.name;
-          while (!names.empty()) {
-            const auto blank = names.find(' ');
+          EachName(row.name, [&](std::string_view name) {
             put({.kind = row.kind,
-                 .position = static_cast<std::int16_t>(
-                     PositionOf(names.substr(0, blank), row.kind, menu, n, step))});
-            names = blank == std::string_view::npos ? std::string_view() : names.substr(blank + 1);
-          }
+                 .position = static_cast<std::int16_t>(PositionOf(name, row.kind, menu, n, step))});
+            return true;
+          });
         }
         break;
       case Row::Shape::Group:
