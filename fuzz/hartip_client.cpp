@@ -6,27 +6,14 @@
 #include <thread>
 
 #include "fuzz/fuzz_input.h"
-#include "fuzz/socket_peer.h"
 #include "hart/hartip.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
 struct Listener {
-  int fd = -1;
   std::uint16_t port = 0;
-  Listener() {
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd, 16);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    port = ntohs(addr.sin_port);
-  }
+  int fd = loopback::Listen(port, 16);
 };
 
 Listener& TheListener() {
@@ -53,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (::poll(&q, 1, 500) <= 0) break;
       std::uint8_t buf[1024];
       if (::recv(c, buf, sizeof buf, 0) <= 0) break;
-      if (!fuzz::SendAll(c, a)) break;
+      if (!loopback::SendAll(c, a)) break;
     }
     ::close(c);
   });

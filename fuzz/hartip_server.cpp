@@ -10,8 +10,8 @@
 
 #include "device/simulated_quendal.h"
 #include "fuzz/fuzz_input.h"
-#include "fuzz/socket_peer.h"
 #include "hart/hartip.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
@@ -53,11 +53,11 @@ void CheckReplies(const std::vector<std::uint8_t>& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   RunningServer& s = Server();
-  const int fd = fuzz::ConnectLoopback(s.server->port());
+  const int fd = loopback::Connect(s.server->port(), loopback::OnClose::Reset);
   fuzz::Check(fd >= 0);  // a server that stops accepting is a finding
-  fuzz::SendAll(fd, {data, size});
+  loopback::SendAll(fd, {data, size});
   ::shutdown(fd, SHUT_WR);
-  const auto replies = fuzz::DrainUntilClosed(fd, 2000);
+  const auto replies = loopback::DrainUntilClosed(fd, 2000);
   ::close(fd);
   CheckReplies(replies);
   return 0;

@@ -4,13 +4,8 @@
 // connections opened and dropped at once). Every request of a good client
 // is answered within its deadline, the server's memory stays flat, and it
 // ends cleanly on SIGTERM.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,56 +19,19 @@
 #include <gtest/gtest.h>
 
 #include "tests/robust/support/robust_support.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Bytes = std::vector<std::uint8_t>;
+using loopback::Bytes;
+using loopback::Clock;
+using loopback::Connect;
+using loopback::SendAll;
 
 constexpr auto kDeadline = std::chrono::seconds(2);  // one request's answer, on a busy machine
 
-int Connect(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  return fd;
-}
-
-bool SendAll(int fd, const Bytes& b) {
-  std::size_t sent = 0;
-  while (sent < b.size()) {
-    const ssize_t n = ::send(fd, b.data() + sent, b.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // One HART-IP message back within the time left; empty when none came.
-Bytes ReadMessage(int fd, Clock::time_point until) {
-  Bytes msg;
-  std::size_t want = 8;
-  while (msg.size() < want) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-    if (left <= 0) return {};
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    std::uint8_t buf[512];
-    const ssize_t n = ::recv(fd, buf, std::min(sizeof buf, want - msg.size()), 0);
-    if (n <= 0) return {};
-    msg.insert(msg.end(), buf, buf + n);
-    if (msg.size() == 8) want = static_cast<std::size_t>(msg[6]) << 8 | msg[7];
-  }
-  return msg;
-}
+Bytes ReadMessage(int fd, Clock::time_point until) { return loopback::ReadHartIpMessage(fd, until); }
 
 Bytes Message(std::uint8_t id, std::uint16_t sequence, const Bytes& body) {
   const std::size_t n = 8 + body.size();
@@ -139,7 +97,11 @@ enum class Hostile { Idle, Slow, Garbage, Oversize, ConnectAndDrop };
 void HostileClient(Hostile kind, std::uint16_t port, Clock::time_point end, std::uint32_t seed) {
   std::mt19937 rng(seed);
   while (Clock::now() < end) {
-    const int fd = Connect(port);
+    // Dropped with a reset: a client that leaves at once, again and again,
+    // without leaving its closed connections waiting on this machine's ports
+    // (thousands a second would use them all up, and the good clients could
+    // then not connect at all).
+    const int fd = Connect(port, kind == Hostile::ConnectAndDrop ? loopback::OnClose::Reset : loopback::OnClose::Finish);
     if (fd < 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       continue;
@@ -151,7 +113,7 @@ void HostileClient(Hostile kind, std::uint16_t port, Clock::time_point end, std:
       case Hostile::Slow: {
         const Bytes initiate = Message(0, 1, {1, 0x00, 0x00, 0xEA, 0x60});
         for (std::size_t i = 0; Clock::now() < end; i = (i + 1) % initiate.size()) {
-          if (!SendAll(fd, {initiate[i]})) break;
+          if (!SendAll(fd, std::span(&initiate[i], 1))) break;
           std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
         break;
@@ -177,15 +139,8 @@ void HostileClient(Hostile kind, std::uint16_t port, Clock::time_point end, std:
         }
         break;
       }
-      case Hostile::ConnectAndDrop: {
-        // Dropped with a reset: a client that leaves at once, again and
-        // again, without leaving its closed connections waiting on this
-        // machine's ports (thousands a second would use them all up, and the
-        // good clients could then not connect at all).
-        const linger reset{1, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      case Hostile::ConnectAndDrop:
         break;
-      }
     }
     ::close(fd);
   }

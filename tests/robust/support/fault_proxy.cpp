@@ -1,15 +1,11 @@
 #include "tests/robust/support/fault_proxy.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <stdexcept>
+
+#include "tests/support/loopback.h"
 
 namespace robust {
 namespace {
@@ -18,54 +14,9 @@ constexpr std::size_t kHeader = 8;
 constexpr std::uint8_t kTokenPassingPdu = 3;
 constexpr std::uint8_t kResponse = 1;
 
-int Connect(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  return fd;
-}
-
-bool SendAll(int fd, const std::vector<std::uint8_t>& b) {
-  std::size_t sent = 0;
-  while (sent < b.size()) {
-    const ssize_t n = ::send(fd, b.data() + sent, b.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// One whole HART-IP message from fd; false when the peer closed or went quiet
-// for longer than any exchange takes.
-bool ReadMessage(int fd, std::vector<std::uint8_t>& msg, const std::atomic<bool>& stop) {
-  msg.clear();
-  std::size_t want = kHeader;
-  while (msg.size() < want) {
-    pollfd p{fd, POLLIN, 0};
-    const int r = ::poll(&p, 1, 100);
-    if (stop) return false;
-    if (r == 0) continue;
-    if (r < 0 && errno == EINTR) continue;
-    std::uint8_t buf[4096];
-    const ssize_t n = ::recv(fd, buf, std::min(sizeof buf, want - msg.size()), 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    msg.insert(msg.end(), buf, buf + n);
-    if (msg.size() == kHeader) {
-      want = static_cast<std::size_t>(msg[6]) << 8 | msg[7];
-      if (want < kHeader) return false;
-    }
-  }
-  return true;
+// The next whole message from fd; empty when the peer closed or the proxy stops.
+loopback::Bytes ReadMessage(int fd, const std::atomic<bool>& stop) {
+  return loopback::ReadHartIpMessage(fd, loopback::Clock::time_point::max(), &stop);
 }
 
 // Replaces the reply's response code by an error the device could give and
@@ -105,19 +56,8 @@ const char* DamageName(Damage d) {
 
 FaultProxy::FaultProxy(std::uint16_t upstream_port, std::uint32_t seed)
     : upstream_(upstream_port), rng_(seed) {
-  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int one = 1;
-  ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listen_fd_, 64) != 0) {
-    throw std::runtime_error("fault proxy cannot listen");
-  }
-  socklen_t len = sizeof addr;
-  ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-  port_ = ntohs(addr.sin_port);
+  listen_fd_ = loopback::Listen(port_, 64);
+  if (listen_fd_ < 0) throw std::runtime_error("fault proxy cannot listen");
   acceptor_ = std::thread([this] { Accept(); });
 }
 
@@ -179,12 +119,12 @@ void FaultProxy::Accept() {
 // One client's connection: request by request, each relayed upstream and
 // its answer (or its damage) relayed back.
 void FaultProxy::Relay(int client) {
-  const int server = Connect(upstream_);
-  std::vector<std::uint8_t> msg;
-  while (server >= 0 && ReadMessage(client, msg, stop_)) {
-    if (!SendAll(server, msg)) break;
+  const int server = loopback::Connect(upstream_);
+  loopback::Bytes msg;
+  while (server >= 0 && !(msg = ReadMessage(client, stop_)).empty()) {
+    if (!loopback::SendAll(server, msg)) break;
     const bool pdu = msg[2] == kTokenPassingPdu;
-    if (!ReadMessage(server, msg, stop_)) break;
+    if ((msg = ReadMessage(server, stop_)).empty()) break;
     Damage d = Damage::None;
     if (pdu && msg[1] == kResponse) {
       ++replies_;
@@ -197,7 +137,7 @@ void FaultProxy::Relay(int client) {
       static constexpr std::uint8_t kCodes[] = {5, 6, 7, 16, 32, 64};
       ReplaceResponseCode(msg, kCodes[static_cast<std::size_t>(msg[5]) % std::size(kCodes)]);
     }
-    if (!SendAll(client, msg)) break;
+    if (!loopback::SendAll(client, msg)) break;
   }
   if (server >= 0) ::close(server);
   ::close(client);
