@@ -60,8 +60,11 @@ class Server {
   Server(WebSession& session, const WebServerSettings& settings, const WebFiles& files)
       : session_(session), settings_(settings), files_(files), hub_(settings.max_streams), progress_(hub_) {}
 
-  void Run(const std::atomic<bool>& stop, const std::function<void(std::uint16_t)>& ready) {
-    httplib::Server http;
+  // How long a quiet event stream waits before its comment.
+  void SetKeepAlive(std::chrono::milliseconds every) { keep_alive_ = every; }
+
+  // The pages, the API and who may ask, on `http` (whose socket is opened elsewhere).
+  void Configure(httplib::Server& http) {
     http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     // Not the library's default of sharing the port (SO_REUSEPORT): a second
     // server on a taken port must fail, not quietly take half the requests.
@@ -94,8 +97,12 @@ class Server {
     });
     http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Guarded(req, res, [&] { Get(req, res); }); });
     http.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Guarded(req, res, [&] { Post(req, res); }); });
-
     port_ = settings_.port;
+  }
+
+  void Run(const std::atomic<bool>& stop, const std::function<void(std::uint16_t)>& ready) {
+    httplib::Server http;
+    Configure(http);
     if (settings_.port == 0) {
       const int port = http.bind_to_any_port(settings_.address);
       if (port <= 0) throw HostError(CannotListen());
@@ -247,8 +254,8 @@ class Server {
     res.set_header("X-Accel-Buffering", "no");
     res.set_chunked_content_provider(
         "text/event-stream",
-        [stream](std::size_t, httplib::DataSink& sink) {
-          auto events = stream->Take(kKeepAlive);
+        [this, stream](std::size_t, httplib::DataSink& sink) {
+          auto events = stream->Take(keep_alive_);
           if (stream->closed()) return false;
           if (events.empty()) events.push_back(": still here\n\n");
           for (const auto& e : events) {
@@ -294,6 +301,62 @@ class Server {
   EventHub hub_;
   BroadcastProgress progress_;
   std::uint16_t port_ = 0;
+  std::chrono::milliseconds keep_alive_ = kKeepAlive;
+};
+
+// One connection held in memory: the server reads what the browser sent and
+// keeps what it answers. The browser takes a bounded number of writes and
+// then goes away, as one leaving an event stream does.
+class HeldConnection final : public httplib::Stream {
+ public:
+  explicit HeldConnection(std::string_view sent) : sent_(sent) {}
+
+  bool is_readable() const override { return at_ < sent_.size(); }
+  bool is_writable() const override { return writes_ < kMaxWrites; }
+  ssize_t read(char* ptr, std::size_t size) override {
+    const std::size_t n = std::min(size, sent_.size() - at_);
+    std::copy_n(sent_.data() + at_, n, ptr);
+    at_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* ptr, std::size_t size) override {
+    if (!is_writable()) return -1;
+    ++writes_;
+    answered_.append(ptr, size);
+    return static_cast<ssize_t>(size);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 0;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 0;
+  }
+  socket_t socket() const override { return INVALID_SOCKET; }
+
+  const std::string& answered() const { return answered_; }
+
+ private:
+  static constexpr int kMaxWrites = 64;
+  std::string_view sent_;
+  std::size_t at_ = 0;
+  int writes_ = 0;
+  std::string answered_;
+};
+
+// The library's server, asked one connection's requests in turn as its
+// listener would, as many as one connection may carry.
+class HeldServer final : public httplib::Server {
+ public:
+  std::string AnswerConnection(std::string_view sent) {
+    HeldConnection connection(sent);
+    for (std::size_t left = keep_alive_max_count_; left > 0 && connection.is_readable(); --left) {
+      bool closed = false;
+      if (!process_request(connection, left == 1, closed, nullptr) || closed) break;
+    }
+    return connection.answered();
+  }
 };
 
 }  // namespace
@@ -346,6 +409,15 @@ bool HostHeaderAllowed(std::string_view host, std::uint16_t port) {
 void ServeWebPage(WebSession& session, const WebServerSettings& settings, const WebFiles& files,
                   const std::atomic<bool>& stop, const std::function<void(std::uint16_t port)>& ready) {
   Server(session, settings, files).Run(stop, ready);
+}
+
+std::string AnswerRequests(WebSession& session, const WebServerSettings& settings, const WebFiles& files,
+                           std::string_view requests) {
+  Server server(session, settings, files);
+  server.SetKeepAlive(std::chrono::milliseconds(0));
+  HeldServer http;
+  server.Configure(http);
+  return http.AnswerConnection(requests);
 }
 
 }  // namespace host

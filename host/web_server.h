@@ -53,4 +53,12 @@ bool HostHeaderAllowed(std::string_view host, std::uint16_t port);
 void ServeWebPage(WebSession& session, const WebServerSettings& settings, const WebFiles& files,
                   const std::atomic<bool>& stop, const std::function<void(std::uint16_t port)>& ready);
 
+// What the server answers to `requests`, the bytes a browser sends over one
+// connection (one request after another, as many as a connection carries),
+// without a socket: the same checks and answers as ServeWebPage. An event
+// stream sends what it has, then its keep-alive comments until the browser
+// goes away after a bounded number of writes.
+std::string AnswerRequests(WebSession& session, const WebServerSettings& settings, const WebFiles& files,
+                           std::string_view requests);
+
 }  // namespace host

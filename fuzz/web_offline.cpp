@@ -1,0 +1,8 @@
+// `ddhost web DATASET`, editing a dataset offline, fed any bytes as one
+// browser connection's requests: see fuzz/web_browser.h for what must hold.
+#include "fuzz/web_browser.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::AnswerAsWebPage(data, size, false);
+  return 0;
+}
