@@ -53,7 +53,10 @@ class Input {
   }
   // A text of at most `max` bytes, its length taken first.
   std::string Text(std::size_t max) {
-    const std::size_t n = std::min<std::size_t>(Below(max + 1), remaining());
+    // The length is read before what is left is measured: as arguments of
+    // one call the two would be taken in either order.
+    const std::size_t wanted = Below(max + 1);
+    const std::size_t n = std::min(wanted, remaining());
     std::string s(reinterpret_cast<const char*>(data_ + pos_), n);
     pos_ += n;
     return s;
