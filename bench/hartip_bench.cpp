@@ -1,7 +1,8 @@
 // What HART-IP costs over the bare network: a command-170 round trip to the
 // simulated device through a HART-IP session, against a loopback TCP echo
-// of the same request and reply sizes (the counter x_echo is the ratio, goal
-// at most 1.2); and the server's round trips per second with 1 to 64 clients.
+// of the same request and reply sizes (the counter x_echo is the ratio of
+// their medians, goal at most 1.2); and the server's round trips per second
+// with 1 to 64 clients, each on its own thread.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -10,9 +11,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "device/simulated_quendal.h"
 #include "hart/hartip.h"
@@ -42,10 +45,11 @@ Bytes ReadActAI1() {
   return hart::EncodeFrame(hart::Request(hart::Address::Unique(243 & 0x3F, 169, 732225), 170, {0x71, 0x40}));
 }
 
-// A bare TCP peer that answers every `in` bytes with `out` bytes.
+// A bare TCP peer that answers every `in` bytes with `out` bytes: a thread
+// blocked in recv, TCP_NODELAY on both ends, as the HART-IP session has.
 class Echo {
  public:
-  Echo(std::size_t in, std::size_t out) : in_(in), out_(out) {
+  Echo(std::size_t in, std::size_t out) : in_(in), out_(out), request_(in, 0xAA), reply_(out) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -76,17 +80,26 @@ class Echo {
     ::close(listener_);
   }
   void RoundTrip() {
-    Bytes request(in_, 0xAA), reply(out_);
-    ::send(fd_, request.data(), in_, MSG_NOSIGNAL);
-    ::recv(fd_, reply.data(), out_, MSG_WAITALL);
+    ::send(fd_, request_.data(), in_, MSG_NOSIGNAL);
+    ::recv(fd_, reply_.data(), out_, MSG_WAITALL);
   }
 
  private:
   std::size_t in_, out_;
+  Bytes request_, reply_;
   int listener_ = -1, fd_ = -1;
   std::thread thread_;
 };
 
+double Median(std::vector<double>& v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The two round trips are timed in turns, so that both see the same load on
+// the machine, and compared by their medians: a round trip that waited for
+// the scheduler says nothing about either.
 void HartIpCommand170(benchmark::State& state) {
   auto& served = Shared();
   hart::ip::Client client({"127.0.0.1", served.server.port()}, {});
@@ -94,45 +107,35 @@ void HartIpCommand170(benchmark::State& state) {
   const Bytes reply = client.Exchange(request);
   // The same sizes on the wire: header and PDU each way (the request without preambles).
   Echo echo(hart::ip::kHeaderSize + request.size() - 5, hart::ip::kHeaderSize + reply.size());
-  // Turn about, so that both see the same load on the machine.
-  double hartip_s = 0, echo_s = 0;
+  std::vector<double> hartip_us, echo_us;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     benchmark::DoNotOptimize(client.Exchange(request));
     const auto t1 = Clock::now();
     echo.RoundTrip();
     const auto t2 = Clock::now();
-    hartip_s += std::chrono::duration<double>(t1 - t0).count();
-    echo_s += std::chrono::duration<double>(t2 - t1).count();
+    hartip_us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    echo_us.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  state.counters["x_echo"] = hartip_s / echo_s;
-  state.counters["echo_us"] = benchmark::Counter(echo_s * 1e6, benchmark::Counter::kAvgIterations);
+  const double hartip = Median(hartip_us), bare = Median(echo_us);
+  state.counters["x_echo"] = bare > 0 ? hartip / bare : 0;
+  state.counters["hartip_us"] = hartip;
+  state.counters["echo_us"] = bare;
 }
 BENCHMARK(HartIpCommand170)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
+// Every benchmark thread is one client with its own session, doing round
+// trips as fast as the server answers; items per second is the server's
+// total over all of them.
 void ServerRoundTrips(benchmark::State& state) {
   auto& served = Shared();
-  const int clients = static_cast<int>(state.range(0));
-  constexpr int kPerIteration = 256;
   const Bytes request = ReadActAI1();
-  std::vector<std::unique_ptr<hart::ip::Client>> sessions;
-  for (int i = 0; i < clients; ++i) {
-    sessions.push_back(std::make_unique<hart::ip::Client>(hart::ip::Endpoint{"127.0.0.1", served.server.port()},
-                                                          hart::ip::ClientOptions{}));
-    sessions.back()->Exchange(request);
-  }
-  for (auto _ : state) {
-    std::vector<std::thread> threads;
-    for (int i = 0; i < clients; ++i) {
-      threads.emplace_back([&, i] {
-        for (int r = i; r < kPerIteration; r += clients) benchmark::DoNotOptimize(sessions[i]->Exchange(request));
-      });
-    }
-    for (auto& t : threads) t.join();
-  }
-  state.SetItemsProcessed(state.iterations() * kPerIteration);
+  hart::ip::Client client({"127.0.0.1", served.server.port()}, {});
+  client.Exchange(request);
+  for (auto _ : state) benchmark::DoNotOptimize(client.Exchange(request));
+  state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(ServerRoundTrips)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ServerRoundTrips)->Threads(1)->Threads(4)->Threads(16)->Threads(64)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,6 +11,7 @@ constexpr std::uint8_t kExpansion = 254;  // first byte of command 0's data sinc
 
 Identity::Identity(const ParameterTable& table) : table_(table) {
   for (const auto& id : table.identity()) values_[id.name] = id.factory;
+  unique_ = WorkOutUniqueAddress();
 }
 
 const Variant& Identity::Get(std::string_view name) const {
@@ -30,6 +31,7 @@ void Identity::Set(std::string_view name, const Variant& value) {
     throw std::invalid_argument(id->name + ": " + value.AsText() + " is above " + std::to_string(*id->max));
   }
   values_[id->name] = typed;
+  unique_ = WorkOutUniqueAddress();
 }
 
 std::uint16_t Identity::ExpandedDeviceType() const {
@@ -40,7 +42,7 @@ std::uint16_t Identity::ExpandedDeviceType() const {
   return static_cast<std::uint16_t>((Integer("manufacturer_id") & 0xFF) << 8 | (Integer("device_type") & 0xFF));
 }
 
-hart::Address Identity::UniqueAddress() const {
+hart::Address Identity::WorkOutUniqueAddress() const {
   const std::uint16_t type = ExpandedDeviceType();
   return hart::Address::Unique(static_cast<std::uint8_t>(type >> 8), static_cast<std::uint8_t>(type),
                                static_cast<std::uint32_t>(Integer("device_id")));

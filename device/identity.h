@@ -29,8 +29,10 @@ class Identity {
   // while that is 0 (and always under HART 5), the manufacturer's code
   // followed by the device type, as devices that grew from HART 5 keep it.
   std::uint16_t ExpandedDeviceType() const;
-  // The long-frame address: the expanded device type's low 14 bits and the device id.
-  hart::Address UniqueAddress() const;
+  // The long-frame address: the expanded device type's low 14 bits and the
+  // device id (worked out again whenever a value changes, since every frame
+  // the device takes is checked against it).
+  hart::Address UniqueAddress() const { return unique_; }
 
   // The data of command 0 in the layout of `universal_revision`: up to 5
   // the 12 bytes of HART 5, 6 the 17 bytes of HART 6, from 7 the 22 bytes
@@ -44,8 +46,11 @@ class Identity {
   void CountConfigurationChange();
 
  private:
+  hart::Address WorkOutUniqueAddress() const;
+
   const ParameterTable& table_;
   std::map<std::string, Variant, std::less<>> values_;
+  hart::Address unique_;
 };
 
 }  // namespace device

@@ -37,6 +37,10 @@ class ParameterStore final : public ParameterReader {
 
   // Throws std::out_of_range for a name the firmware does not have.
   const Variant& Value(std::string_view name) const;
+  // The value of a row of table(), without looking up its name.
+  const Variant& Value(const ParameterRow& row) const {
+    return values_[static_cast<std::size_t>(&row - table_.parameters().data())];
+  }
   double Number(std::string_view name) const override { return Value(name).AsDouble(); }
   std::int64_t Integer(std::string_view name) const { return Value(name).AsInt(); }
   // Stores without checks; the value should already have the parameter's type.

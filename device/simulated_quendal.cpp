@@ -78,7 +78,7 @@ Bytes SimulatedQuendal::State::ReadParameter(const hart::Frame& request) {
   const ParameterRow* row = params.table().AtIndex(index);
   if (row == nullptr) return Answer(request, kInvalidSelection, {});
   Bytes p(request.data.begin(), request.data.begin() + 2);
-  if (hart::EncodeValue(row->type, params.Value(row->name), p)) return Answer(request, kDeviceSpecificError, {});
+  if (hart::EncodeValue(row->type, params.Value(*row), p)) return Answer(request, kDeviceSpecificError, {});
   return Answer(request, 0, p);
 }
 

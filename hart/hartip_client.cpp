@@ -2,6 +2,7 @@
 // deadline, so no peer can hold a request longer than its time.
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
 #include <cerrno>
 #include <condition_variable>
@@ -28,10 +29,10 @@ constexpr milliseconds kDefaultTimeout{1000};
 // The peer closed or reset the connection: a session may be opened afresh.
 struct PeerClosed {};
 
-Bytes StripPreambles(ByteSpan frame) {
+ByteSpan WithoutPreambles(ByteSpan frame) {
   std::size_t i = 0;
   while (i < frame.size() && frame[i] == 0xFF) ++i;
-  return Bytes(frame.begin() + static_cast<std::ptrdiff_t>(i), frame.end());
+  return frame.subspan(i);
 }
 
 std::string Seconds(milliseconds ms) {
@@ -62,6 +63,8 @@ struct Client::Impl {
   std::unique_ptr<udp::socket> datagrams;
   Bytes inbox;
   std::array<std::uint8_t, 65536> chunk{};
+  // The receive time-out set on the socket in the clear (0: none yet).
+  std::chrono::microseconds receive_limit{0};
 
   std::uint16_t sequence = 0;
   bool session = false;
@@ -100,6 +103,8 @@ struct Client::Impl {
   void Drop();
   bool WaitFor(short events, Clock::time_point deadline);
   int NativeHandle();
+  // Bytes into chunk from the socket in the clear, or nullopt at the deadline.
+  std::optional<std::size_t> ReceiveSome(Clock::time_point deadline);
   void Send(const Bytes& message, Clock::time_point deadline);
   // A whole message from the stream's bytes received so far.
   std::optional<Message> TakeMessage();
@@ -116,6 +121,7 @@ struct Client::Impl {
 void Client::Impl::Connect() {
   const auto deadline = Clock::now() + options.link.connect_timeout;
   inbox.clear();
+  receive_limit = std::chrono::microseconds(0);
   bool done = false;
   asio::error_code error;
   if (endpoint.udp) {
@@ -164,6 +170,10 @@ void Client::Impl::Connect() {
   if (error) throw TransportError("cannot connect to " + url + ": " + error.message());
   socket->set_option(tcp::no_delay(true), error);
   if (!key) {
+    // Driven directly from here on: sends never block, receives wait
+    // within the socket's receive time-out (see ReceiveSome).
+    socket->non_blocking(false, error);
+    if (error) throw TransportError("cannot set up the connection to " + url + ": " + error.message());
     plain = std::move(socket);
     return;
   }
@@ -193,8 +203,9 @@ void Client::Impl::Drop() {
   session = false;
 }
 
-// In the clear the socket is driven directly: poll with the time left, then
-// send or receive without blocking. TLS goes through asio's stream.
+// In the clear the socket is driven directly: sends never block (a full
+// send buffer is waited out with poll), receives block within the time
+// left. TLS goes through asio's stream.
 bool Client::Impl::WaitFor(short events, Clock::time_point deadline) {
   for (;;) {
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
@@ -230,13 +241,10 @@ void Client::Impl::Send(const Bytes& message, Clock::time_point deadline) {
   }
   bool done = false;
   asio::error_code error;
-  auto handler = [&](const asio::error_code& ec, std::size_t) {
+  asio::async_write(*secure, asio::buffer(message), [&](const asio::error_code& ec, std::size_t) {
     error = ec;
     done = true;
-  };
-  if (plain) asio::async_write(*plain, asio::buffer(message), handler);
-  if (secure) asio::async_write(*secure, asio::buffer(message), handler);
-  if (datagrams) datagrams->async_send(asio::buffer(message), handler);
+  });
   if (!RunUntil(done, deadline)) throw TransportError(url + " does not take the request in time");
   if (error) throw PeerClosed{};
   last_activity = Clock::now();
@@ -255,56 +263,62 @@ std::optional<Message> Client::Impl::TakeMessage() {
   return m;
 }
 
+// A receive that blocks, bounded by the socket's receive time-out: one
+// system call per message instead of a poll and a receive. The time-out is
+// set again only when it is more than a little off the time left, so a run
+// of exchanges with one timeout sets it once; a wait ends at most that
+// little after its deadline.
+std::optional<std::size_t> Client::Impl::ReceiveSome(Clock::time_point deadline) {
+  using std::chrono::microseconds;
+  constexpr microseconds kSlack{2000};
+  for (;;) {
+    const auto left = std::chrono::ceil<microseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    if (receive_limit.count() == 0 || left + kSlack < receive_limit || receive_limit + kSlack < left) {
+      timeval limit{static_cast<time_t>(left.count() / 1000000), static_cast<suseconds_t>(left.count() % 1000000)};
+      if (::setsockopt(NativeHandle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) throw PeerClosed{};
+      receive_limit = left;
+    }
+    const ssize_t n = ::recv(NativeHandle(), chunk.data(), chunk.size(), 0);
+    if (n > 0 || (n == 0 && datagrams)) return static_cast<std::size_t>(n);
+    if (n == 0) throw PeerClosed{};
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+    if (datagrams && errno == ECONNREFUSED) continue;  // nothing listens yet
+    throw PeerClosed{};
+  }
+}
+
 std::optional<Message> Client::Impl::Receive(Clock::time_point deadline) {
   for (;;) {
     if (!secure) {
       if (auto m = TakeMessage()) return m;
-      const ssize_t n = ::recv(NativeHandle(), chunk.data(), chunk.size(), MSG_DONTWAIT);
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        if (!WaitFor(POLLIN, deadline)) return std::nullopt;
-        continue;
-      }
-      if (n < 0 && datagrams && errno == ECONNREFUSED) {
-        if (Clock::now() >= deadline) return std::nullopt;
-        continue;
-      }
-      if (n < 0 || (n == 0 && !datagrams)) throw PeerClosed{};
+      const auto n = ReceiveSome(deadline);
+      if (!n) return std::nullopt;
       if (datagrams) {
-        const ByteSpan d(chunk.data(), static_cast<std::size_t>(n));
+        const ByteSpan d(chunk.data(), *n);
         const auto decoded = DecodeHeader(d);
         if (!decoded.header || decoded.header->byte_count != d.size()) continue;  // not a message: skip
         return Message{*decoded.header, Bytes(d.begin() + kHeaderSize, d.end())};
       }
-      inbox.insert(inbox.end(), chunk.begin(), chunk.begin() + n);
+      inbox.insert(inbox.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(*n));
       continue;
     }
+    // TLS: through asio's stream.
     if (auto m = TakeMessage()) return m;
     bool done = false;
     asio::error_code error;
-    std::size_t got = 0;
     // Bytes of a stream are kept even when they arrive as the wait ends.
-    auto handler = [&](const asio::error_code& ec, std::size_t n) {
+    secure->async_read_some(asio::buffer(chunk), [&](const asio::error_code& ec, std::size_t n) {
       error = ec;
-      got = n;
       done = true;
-      if (!ec && !datagrams) inbox.insert(inbox.end(), chunk.begin(), chunk.begin() + n);
-    };
-    if (plain) plain->async_read_some(asio::buffer(chunk), handler);
-    if (secure) secure->async_read_some(asio::buffer(chunk), handler);
-    if (datagrams) datagrams->async_receive(asio::buffer(chunk), handler);
+      if (!ec) inbox.insert(inbox.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+    });
     if (!RunUntil(done, deadline)) {
       // A TLS stream whose read was cancelled cannot be trusted any more.
-      if (secure) Drop();
+      Drop();
       return std::nullopt;
     }
-    if (error == asio::error::connection_refused && datagrams) continue;  // nothing listens yet
     if (error) throw PeerClosed{};
-    if (datagrams) {
-      const ByteSpan d(chunk.data(), got);
-      const auto decoded = DecodeHeader(d);
-      if (!decoded.header || decoded.header->byte_count != got) continue;  // not a message: skip
-      return Message{*decoded.header, Bytes(d.begin() + kHeaderSize, d.end())};
-    }
   }
 }
 
@@ -432,7 +446,7 @@ Bytes Client::Poll(ByteSpan request, std::chrono::milliseconds timeout) { return
 Bytes Client::Impl::Exchange(ByteSpan request, int retries, milliseconds wait) {
   std::lock_guard lock(mutex);
   Impl& c = *this;
-  const Bytes pdu = StripPreambles(request);
+  const ByteSpan pdu = WithoutPreambles(request);
   bool reopened = false;
   for (int attempt = 0; attempt <= retries;) {
     if (!c.session) c.OpenSession();

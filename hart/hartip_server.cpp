@@ -25,10 +25,10 @@ constexpr milliseconds kMinInactivity{100};
 constexpr milliseconds kMaxInactivity{std::chrono::hours(24)};
 constexpr std::size_t kSessionInitiateBody = 5;
 
-Bytes StripPreambles(ByteSpan frame) {
+ByteSpan WithoutPreambles(ByteSpan frame) {
   std::size_t i = 0;
   while (i < frame.size() && frame[i] == 0xFF) ++i;
-  return Bytes(frame.begin() + static_cast<std::ptrdiff_t>(i), frame.end());
+  return frame.subspan(i);
 }
 
 Bytes Answer(const Header& request, std::uint8_t version, std::uint8_t type, std::uint8_t status,
@@ -68,6 +68,8 @@ struct Server::Impl {
   std::map<udp::endpoint, UdpSession> udp_sessions;
   std::array<std::uint8_t, 65536> datagram{};
   udp::endpoint datagram_from;
+  // The frame handed to the device, kept from one PDU to the next.
+  Bytes forward;
 
   std::uint8_t version() const { return tls ? kSecureVersion : kVersion; }
 
@@ -130,11 +132,11 @@ Bytes Server::Impl::Handle(SessionState& s, const Header& h, ByteSpan body) {
     case kTokenPassingPdu: {
       if (!s.open) return Answer(h, v, kNak, kStatusSuccess, {});
       ++pdus;
-      Bytes frame(kForwardPreambles, 0xFF);
-      frame.insert(frame.end(), body.begin(), body.end());
-      const Bytes reply = device(frame);
+      forward.assign(kForwardPreambles, 0xFF);
+      forward.insert(forward.end(), body.begin(), body.end());
+      const Bytes reply = device(forward);
       if (reply.empty()) return {};  // the device did not answer: neither do we
-      return Answer(h, v, kResponse, kStatusSuccess, StripPreambles(reply));
+      return Answer(h, v, kResponse, kStatusSuccess, WithoutPreambles(reply));
     }
     default:
       return Answer(h, v, kNak, kStatusNotImplemented, {});
@@ -150,9 +152,15 @@ tcp::socket::lowest_layer_type& Socket(Stream& s) {
 
 // One TCP client. Reads what arrives into a buffer, answers every whole
 // message in turn; a message begun must end within the read timeout, and
-// the session's inactivity close timer runs between messages.
+// the session's inactivity close timer runs between messages. The timers
+// are not re-armed per message: the inactivity timer, when it fires, looks
+// at the time of the last message and waits out the rest; an answer is
+// written at once when the socket takes it whole, and timed only when it
+// has to wait.
 template <class Stream>
 class Connection : public std::enable_shared_from_this<Connection<Stream>> {
+  static constexpr bool kClear = std::is_same_v<Stream, tcp::socket>;
+
  public:
   template <class... Args>
   explicit Connection(Server::Impl& server, Args&&... args)
@@ -164,7 +172,11 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
 
   void Start() {
     auto self = this->shared_from_this();
-    if constexpr (std::is_same_v<Stream, tcp::socket>) {
+    last_message_ = Clock::now();
+    if constexpr (kClear) {
+      asio::error_code ec;
+      stream_.non_blocking(true, ec);
+      if (ec) return Drop();
       ArmIdle();
       Read();
     } else {
@@ -173,6 +185,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
       stream_.async_handshake(asio::ssl::stream_base::server, [self](const asio::error_code& ec) {
         if (ec) return self->Drop();
         self->read_timer_.cancel();
+        self->last_message_ = Clock::now();
         self->ArmIdle();
         self->Read();
       });
@@ -180,6 +193,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   void Read() {
     if (closed_ || reading_) return;
     reading_ = true;
@@ -200,9 +215,12 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
       if (!decoded.header || decoded.header->byte_count > kMaxMessage) return Drop();
       const Header h = *decoded.header;
       if (pending_.size() < h.byte_count) break;
+      const milliseconds was = IdleLimit();
       const Bytes answer = server_.Handle(state_, h, ByteSpan(pending_).subspan(kHeaderSize, h.byte_count - kHeaderSize));
       pending_.erase(pending_.begin(), pending_.begin() + h.byte_count);
-      ArmIdle();
+      last_message_ = Clock::now();
+      // A session opened with a shorter timer than the one running.
+      if (IdleLimit() < was) ArmIdle();
       if (!answer.empty()) {
         Write(answer);
       } else if (state_.close_after_answer) {
@@ -211,7 +229,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     }
     if (closed_) return;
     if (pending_.empty()) {
-      read_timer_.cancel();
+      if (partial_) read_timer_.cancel();
       partial_ = false;
     } else if (!partial_) {
       partial_ = true;
@@ -221,8 +239,22 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   }
 
   void Write(const Bytes& message) {
+    std::size_t sent = 0;
+    if constexpr (kClear) {
+      asio::error_code ec;
+      sent = stream_.write_some(asio::buffer(message), ec);
+      if (ec == asio::error::would_block || ec == asio::error::try_again) {
+        sent = 0;
+      } else if (ec) {
+        return Close();
+      }
+      if (sent == message.size()) {
+        if (state_.close_after_answer) Close();
+        return;
+      }
+    }
     writing_ = true;
-    out_ = message;
+    out_.assign(message.begin() + static_cast<std::ptrdiff_t>(sent), message.end());
     write_timer_.expires_after(server_.options.read_timeout);
     auto self = this->shared_from_this();
     write_timer_.async_wait([self](const asio::error_code& ec) {
@@ -245,11 +277,15 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     });
   }
 
+  milliseconds IdleLimit() const { return state_.open ? state_.inactivity : server_.options.initiate_timeout; }
+
   void ArmIdle() {
-    idle_timer_.expires_after(state_.open ? state_.inactivity : server_.options.initiate_timeout);
+    idle_timer_.expires_at(last_message_ + IdleLimit());
     auto self = this->shared_from_this();
     idle_timer_.async_wait([self](const asio::error_code& ec) {
       if (ec || self->closed_) return;
+      // Messages came since the timer was set: wait out the rest.
+      if (Clock::now() < self->last_message_ + self->IdleLimit()) return self->ArmIdle();
       if (self->state_.open) ++self->server_.timed_out;
       self->Close();
     });
@@ -276,6 +312,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   Server::Impl& server_;
   Stream stream_;
   asio::steady_timer read_timer_, idle_timer_, write_timer_;
+  Clock::time_point last_message_;
   std::array<std::uint8_t, 2048> chunk_{};
   Bytes pending_;
   Bytes out_;
