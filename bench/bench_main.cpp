@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -13,58 +15,57 @@ namespace {
 // A goal compares one benchmark with the baseline that does only the work
 // that cannot be avoided, by their times per iteration; or, where one
 // benchmark times both in turns, reads the ratio from its counter; or, for
-// allocations, subtracts the baseline's counter from the figure's.
-enum class Compare { Times, Counter, CounterAbove };
+// allocations, subtracts one counter from another: the baseline benchmark's
+// (CounterAbove) or, where one benchmark counts both, its own (Counters).
+enum class Compare { Times, Counter, CounterAbove, Counters };
 
 struct Goal {
-  const char* title;
+  std::string title;
   const char* figure;    // benchmark name
-  const char* baseline;  // benchmark name (Times, CounterAbove); for Counter, the counter of the baseline in us
-  const char* counter;   // counter name (Counter, CounterAbove)
+  // Times, CounterAbove: the baseline's benchmark name; Counter: the counter
+  // holding the baseline's time (its name ends in _us or _ns); Counters: the
+  // counter holding the baseline's count.
+  const char* baseline;
+  const char* counter;   // the ratio (Counter) or the figure's count (CounterAbove, Counters)
   Compare compare;
   double target;  // 0: shown for comparison, no goal
 };
 
-const Goal kGoals[] = {
-    {"describe of every item, JSON included / computing alone", "DescribeWithJson", "DescribeComputeOnly",
-     nullptr, Compare::Times, 2.5},
-    {"(before) describe through a tree and dump / computing alone", "DescribeThroughTreeAndDump",
-     "DescribeComputeOnly", nullptr, Compare::Times, 0},
-    {"variables: module / replay of its host calls", "AllVariablesThroughTheModule", "AllVariablesHostCallsAlone",
-     nullptr, Compare::Times, 1.1},
-    {"menus: module / replay of its host calls", "AllMenusThroughTheModule", "AllMenusHostCallsAlone", nullptr,
-     Compare::Times, 1.1},
-    {"methods: module / replay of its host calls", "AllMethodsThroughTheModule", "AllMethodsHostCallsAlone", nullptr,
-     Compare::Times, 1.1},
-    {"commands: module / replay of its host calls", "AllCommandsThroughTheModule", "AllCommandsHostCallsAlone",
-     nullptr, Compare::Times, 1.1},
-    {"arrays: module / replay of its host calls", "AllArraysThroughTheModule", "AllArraysHostCallsAlone", nullptr,
-     Compare::Times, 1.1},
-    {"collections: module / replay of its host calls", "AllCollectionsThroughTheModule",
-     "AllCollectionsHostCallsAlone", nullptr, Compare::Times, 1.1},
-    {"variables: heap allocations per item above the replay", "AllVariablesThroughTheModule",
-     "AllVariablesHostCallsAlone", "allocs_per_item", Compare::CounterAbove, 0},
-    {"menus: heap allocations per item above the replay", "AllMenusThroughTheModule", "AllMenusHostCallsAlone",
-     "allocs_per_item", Compare::CounterAbove, 0},
-    {"methods: heap allocations per item above the replay", "AllMethodsThroughTheModule",
-     "AllMethodsHostCallsAlone", "allocs_per_item", Compare::CounterAbove, 0},
-    {"commands: heap allocations per item above the replay", "AllCommandsThroughTheModule",
-     "AllCommandsHostCallsAlone", "allocs_per_item", Compare::CounterAbove, 0},
-    {"arrays: heap allocations per item above the replay", "AllArraysThroughTheModule", "AllArraysHostCallsAlone",
-     "allocs_per_item", Compare::CounterAbove, 0},
-    {"collections: heap allocations per item above the replay", "AllCollectionsThroughTheModule",
-     "AllCollectionsHostCallsAlone", "allocs_per_item", Compare::CounterAbove, 0},
-    {"dispatch of one routine: last of its family / first", "ComputeVarAttrsByName/last_of_family",
-     "ComputeVarAttrsByName/first_of_family", nullptr, Compare::Times, 1.1},
-    {"upload job / bare round trips of the same frames", "UploadThroughTheHost", "UploadBareFrames", nullptr,
-     Compare::Times, 1.5},
-    {"one read (command 170) through the host / bare frames", "ThroughTheHost", "RawFrames", nullptr,
-     Compare::Times, 0},
-    {"HART-IP command 170 round trip / bare TCP echo", "HartIpCommand170", "echo_us", "x_echo", Compare::Counter,
-     1.2},
-    {"process: ddhost describe --json / ddhost info (CPU)", "DescribeProcess", "info_us", "x_info",
-     Compare::Counter, 2.0},
-};
+std::vector<Goal> Goals() {
+  std::vector<Goal> goals = {
+      {"describe of every item, JSON included / computing alone", "DescribeWithJson", "DescribeComputeOnly",
+       nullptr, Compare::Times, 2.5},
+      {"(before) describe through a tree and dump / computing alone", "DescribeThroughTreeAndDump",
+       "DescribeComputeOnly", nullptr, Compare::Times, 0},
+      {"variables: module / replay of its host calls", "AllVariablesThroughTheModule",
+       "AllVariablesHostCallsAlone", nullptr, Compare::Times, 1.1},
+      {"variables: heap allocations per item above the replay", "AllVariablesThroughTheModule",
+       "AllVariablesHostCallsAlone", "allocs_per_item", Compare::CounterAbove, 0},
+  };
+  // The other item kinds, each measured in turns with its replay by one benchmark.
+  const std::pair<const char*, const char*> kinds[] = {
+      {"menus", "Menus"}, {"methods", "Methods"}, {"commands", "Commands"},
+      {"arrays", "Arrays"}, {"collections", "Collections"}};
+  for (const auto& [kind, benchmark] : kinds) {
+    goals.push_back({std::string(kind) + ": module / replay of its host calls", benchmark, "replay_us", "x_replay",
+                     Compare::Counter, 1.1});
+    goals.push_back({std::string(kind) + ": heap allocations per item above the replay", benchmark,
+                     "replay_allocs_per_item", "allocs_per_item", Compare::Counters, 0});
+  }
+  goals.insert(goals.end(), {
+      {"dispatch of one routine: last registered name / first", "MethodDispatchFirstAgainstLast", "first_ns",
+       "x_first", Compare::Counter, 1.1},
+      {"upload job / bare round trips of the same frames", "UploadAgainstBareFrames", "bare_us", "x_bare",
+       Compare::Counter, 1.5},
+      {"one read (command 170) through the host / bare frames", "ThroughTheHost", "RawFrames", nullptr,
+       Compare::Times, 0},
+      {"HART-IP command 170 round trip / bare TCP echo", "HartIpCommand170", "echo_us", "x_echo",
+       Compare::Counter, 1.2},
+      {"process: ddhost describe --json / ddhost info (CPU)", "DescribeProcess", "info_us", "x_info",
+       Compare::Counter, 2.0},
+  });
+  return goals;
+}
 
 struct Result {
   double ns = 0;  // per iteration: CPU time, or the time the benchmark measured itself
@@ -113,6 +114,9 @@ std::string Fixed(double value) {
   return text;
 }
 
+// A counter of time holds microseconds unless its name ends in _ns.
+double NanosPer(std::string_view counter) { return counter.ends_with("_ns") ? 1 : 1e3; }
+
 const Result* Find(const std::map<std::string, Result>& results, const char* name) {
   if (name == nullptr) return nullptr;
   auto it = results.find(name);
@@ -128,9 +132,11 @@ std::optional<double> Counter(const Result& r, const char* name) {
 void PrintGoals(const std::map<std::string, Result>& results) {
   if (results.empty()) return;
   std::printf("\n%-60s %8s %14s %14s %8s\n", "goal", "ratio", "figure", "baseline", "target");
-  for (const auto& goal : kGoals) {
+  for (const auto& goal : Goals()) {
     const Result* figure = Find(results, goal.figure);
-    const Result* baseline = goal.compare == Compare::Counter ? nullptr : Find(results, goal.baseline);
+    const Result* baseline = goal.compare == Compare::Counter    ? nullptr
+                             : goal.compare == Compare::Counters ? figure
+                                                                 : Find(results, goal.baseline);
     if (figure == nullptr) continue;
     std::string value, figure_text = Micros(figure->ns), base = "-";
     switch (goal.compare) {
@@ -143,12 +149,15 @@ void PrintGoals(const std::map<std::string, Result>& results) {
         auto ratio = Counter(*figure, goal.counter);
         if (!ratio) continue;
         value = Fixed(*ratio);
-        if (auto us = Counter(*figure, goal.baseline)) base = Micros(*us * 1e3);
+        if (auto time = Counter(*figure, goal.baseline)) base = Micros(*time * NanosPer(goal.baseline));
         break;
       }
-      case Compare::CounterAbove: {
+      case Compare::CounterAbove:
+      case Compare::Counters: {
         if (baseline == nullptr) continue;
-        auto mine = Counter(*figure, goal.counter), theirs = Counter(*baseline, goal.counter);
+        auto mine = Counter(*figure, goal.counter);
+        auto theirs = goal.compare == Compare::Counters ? Counter(*figure, goal.baseline)
+                                                        : Counter(*baseline, goal.counter);
         if (!mine || !theirs) continue;
         value = Fixed(*mine - *theirs);
         figure_text = Fixed(*mine);
@@ -158,11 +167,13 @@ void PrintGoals(const std::map<std::string, Result>& results) {
     }
     char target[16] = "-";
     if (goal.target > 0) std::snprintf(target, sizeof target, "<= %.1f", goal.target);
-    std::printf("%-60s %8s %14s %14s %8s\n", goal.title, value.c_str(), figure_text.c_str(), base.c_str(), target);
+    std::printf("%-60s %8s %14s %14s %8s\n", goal.title.c_str(), value.c_str(), figure_text.c_str(), base.c_str(),
+                target);
   }
-  std::printf("\nTimes are CPU time per iteration (for the process and HART-IP rows, the time the benchmark\n"
-              "took itself). On a busy machine they are noisy: scripts/count-instructions.sh counts\n"
-              "instructions of whole ddhost processes instead.\n");
+  std::printf("\nTimes are CPU time per iteration; where one benchmark times a figure and its baseline\n"
+              "in turns, the times it measured itself (processor time of the thread or of the child\n"
+              "processes; for the HART-IP row, elapsed time). On a busy machine they are noisy:\n"
+              "scripts/count-instructions.sh counts instructions of whole ddhost processes instead.\n");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // against a replay of the same host calls (the same objects made and filled
 // with the same texts, the same values read) with nothing decided. Both are
 // timed in the same run, one after the other (each first every other time),
-// in processor time; the counter x_replay is the ratio (goal at most 1.1).
+// in processor time; the counter x_replay is the ratio (goal at most 1.1),
+// allocs_per_item and replay_allocs_per_item the heap allocations of each.
 // The first and last registered method, dispatched by name to the same
 // routine, show what the name lookup adds (x_first is last over first).
 #include <benchmark/benchmark.h>
@@ -12,8 +13,9 @@
 #include <ctime>
 #include <functional>
 
+#include "bench/allocations.h"
+#include "bench/host_calls.h"
 #include "catalog/names.h"
-#include "host/host.h"
 
 namespace {
 
@@ -31,24 +33,20 @@ struct Clock {
   }
 };
 
-struct Loaded {
-  std::unique_ptr<host::LoadedModule> module = host::LoadedModule::Load(QUENDAL_MODULE_PATH);
-  std::unique_ptr<host::Host> host = [this] {
-    auto h = std::make_unique<host::Host>(*module);
-    h->Initialize();
-    // A configured device: both inputs, both calculations, an output and a relay on.
+// A configured device: both inputs, both calculations, an output and a relay on.
+struct Configured : bench::Loaded {
+  Configured() {
     const std::vector<std::pair<std::string, host::Variant>> values = {
         {"Param_AI_SignalType_0", 1}, {"Param_AI_SignalType_1", 4}, {"Param_Calc_Type_0", 4},
         {"Param_Calc_Type_1", 1},     {"Param_AO_Source_0", 3},     {"Param_Relay_Source_1", 1},
         {"Param_Relay_Function_1", 3}, {"Param_Application", 1},     {"Param_HW_Options", 5},
         {"Param_SERVICECODE", 8261}};
-    for (const auto& [name, value] : values) h->SetValue(name, value);
-    return h;
-  }();
+    for (const auto& [name, value] : values) host->SetValue(name, value);
+  }
 };
 
-Loaded& Shared() {
-  static Loaded loaded;
+Configured& Shared() {
+  static Configured loaded;
   return loaded;
 }
 
@@ -117,14 +115,8 @@ void ReplayReads(host::Host& h, const std::vector<Read>& reads) {
   }
 }
 
-template <class T>
-Ptr<T> Fresh(const std::string& name, ItemKind kind) {
-  auto obj = std::make_shared<T>();
-  auto ref = std::make_shared<host::ItemRef>();
-  ref->Set(name, kind);
-  obj->SetRef(ref);
-  return obj;
-}
+using bench::CopyRef;
+using bench::Fresh;
 
 // --- the replays of what each kind leaves in the host's objects ------------
 
@@ -135,11 +127,7 @@ void ReplayMenu(host::Factory& f, const host::Menu& from, host::Menu& to) {
   for (const auto& p : items->paths) {
     auto* path = static_cast<host::RefPath*>(p.get());
     auto copy = f.NewRefPath();
-    for (const auto& r : path->refs) {
-      auto ref = f.NewItemRef();
-      ref->Set(static_cast<host::ItemRef*>(r.get())->name(), r->Kind());
-      copy->Add(std::move(ref));
-    }
+    for (const auto& r : path->refs) copy->Add(CopyRef(f, r));
     for (const auto& [i, on] : path->flags) copy->SetFlag(i, on);
     to.Items()->Add(std::move(copy), 0, 0);
   }
@@ -162,14 +150,7 @@ Ptr<hostmodel::DDDataItemList> ReplayItems(host::Factory& f, const Ptr<hostmodel
     auto item = f.NewDataItem();
     if (d->kind) item->SetKind(*d->kind);
     if (d->constant) item->SetConstant(*d->constant);
-    if (d->ref_set) {
-      Ptr<hostmodel::DDItemRef> ref;
-      if (d->ref) {
-        ref = f.NewItemRef();
-        ref->Set(static_cast<host::ItemRef*>(d->ref.get())->name(), d->ref->Kind());
-      }
-      item->SetRef(std::move(ref));
-    }
+    if (d->ref_set) item->SetRef(CopyRef(f, d->ref));
     if (d->mask) item->SetMask(*d->mask);
     if (d->info) item->SetInfo(*d->info);
     if (d->index) item->SetIndex(*d->index);
@@ -207,9 +188,7 @@ void ReplayArray(host::Factory& f, const host::Array& from, host::Array& to) {
     auto* el = static_cast<host::ArrayElement*>(e.get());
     auto copy = f.NewArrayElement();
     copy->SetIndex(*el->index);
-    auto ref = f.NewItemRef();
-    ref->Set(static_cast<host::ItemRef*>(el->ref.get())->name(), el->ref->Kind());
-    copy->SetRef(std::move(ref));
+    copy->SetRef(CopyRef(f, el->ref));
     copy->SetDescription(*el->description);
     copy->SetHelp(*el->help);
     to.Elements()->Add(std::move(copy), 0, 0);
@@ -223,9 +202,7 @@ void ReplayCollection(host::Factory& f, const host::Collection& from, host::Coll
     auto* mem = static_cast<host::CollectionMember*>(m.get());
     auto copy = f.NewCollectionMember();
     copy->SetName(*mem->name);
-    auto ref = f.NewItemRef();
-    ref->Set(static_cast<host::ItemRef*>(mem->ref.get())->name(), mem->ref->Kind());
-    copy->SetRef(std::move(ref));
+    copy->SetRef(CopyRef(f, mem->ref));
     copy->SetDescription(*mem->description);
     copy->SetHelp(*mem->help);
     to.Members()->Add(std::move(copy));
@@ -254,16 +231,21 @@ void ThroughTheModuleAgainstReplay(benchmark::State& state, ItemKind kind, Compu
     all.push_back(std::move(r));
   }
   h.errors().texts.clear();
+  std::size_t module_allocs = 0, replay_allocs = 0;
   const auto through_the_module = [&] {
+    const std::size_t allocs = bench::Allocations();
     const auto t0 = Clock::now();
     for (const auto& r : all) {
       auto obj = Fresh<T>(r.name, kind);
       compute(h, r.name, obj);
       benchmark::DoNotOptimize(obj);
     }
-    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    const auto t1 = Clock::now();
+    module_allocs += bench::Allocations() - allocs;
+    return std::chrono::duration<double, std::micro>(t1 - t0).count();
   };
   const auto replayed = [&] {
+    const std::size_t allocs = bench::Allocations();
     const auto t0 = Clock::now();
     for (const auto& r : all) {
       auto obj = Fresh<T>(r.name, kind);
@@ -271,7 +253,9 @@ void ThroughTheModuleAgainstReplay(benchmark::State& state, ItemKind kind, Compu
       replay(h.factory(), *r.result, *obj);
       benchmark::DoNotOptimize(obj);
     }
-    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    const auto t1 = Clock::now();
+    replay_allocs += bench::Allocations() - allocs;
+    return std::chrono::duration<double, std::micro>(t1 - t0).count();
   };
   double module = 0, host_calls = 0;
   bool module_first = true;
@@ -296,6 +280,9 @@ void ThroughTheModuleAgainstReplay(benchmark::State& state, ItemKind kind, Compu
   state.counters["module_us"] = module / n;
   state.counters["replay_us"] = host_calls / n;
   state.counters["x_replay"] = module / host_calls;
+  const double items = n * static_cast<double>(all.size());
+  state.counters["allocs_per_item"] = static_cast<double>(module_allocs) / items;
+  state.counters["replay_allocs_per_item"] = static_cast<double>(replay_allocs) / items;
 }
 
 void Menus(benchmark::State& state) {
@@ -381,7 +368,7 @@ void MethodDispatchFirstAgainstLast(benchmark::State& state) {
     const auto t2 = Clock::now();
     a += std::chrono::duration<double, std::nano>(t1 - t0).count();
     b += std::chrono::duration<double, std::nano>(t2 - t1).count();
-    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count() / kRounds);
   }
   const auto n = static_cast<double>(state.iterations()) * kRounds;
   state.counters["first_ns"] = a / n;

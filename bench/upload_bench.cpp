@@ -31,7 +31,6 @@ struct Clock {
   }
 };
 
-
 struct Session {
   std::unique_ptr<host::LoadedModule> module = host::LoadedModule::Load(QUENDAL_MODULE_PATH);
   std::unique_ptr<host::Host> host = [this] {
@@ -62,9 +61,12 @@ Session& Shared() {
   return session;
 }
 
-void BareFrames(Session& s) {
-  for (const auto& frame : s.frames) {
-    const auto reply = s.sim->Handle(hart::EncodeFrame(frame));
+// Each frame encoded, handled by the device and its reply decoded: a bare
+// round trip in process. Kept out of line so that
+// scripts/count-instructions.sh can count its instructions alone.
+[[gnu::noinline]] void BareRoundTrips(const std::vector<hart::Frame>& requests, device::SimulatedQuendal& sim) {
+  for (const auto& request : requests) {
+    const auto reply = sim.Handle(hart::EncodeFrame(request));
     benchmark::DoNotOptimize(hart::DecodeFrame(reply));
   }
 }
@@ -76,7 +78,7 @@ void UploadAgainstBareFrames(benchmark::State& state) {
     const auto t0 = Clock::now();
     benchmark::DoNotOptimize(s.jobs->Upload());
     const auto t1 = Clock::now();
-    BareFrames(s);
+    BareRoundTrips(s.frames, *s.sim);
     const auto t2 = Clock::now();
     upload += std::chrono::duration<double, std::micro>(t1 - t0).count();
     bare += std::chrono::duration<double, std::micro>(t2 - t1).count();

@@ -6,11 +6,6 @@
 #include "catalog/names.h"
 
 namespace quendal::catalog {
-const std::string& EmptyText() {
-  static const std::string empty;
-  return empty;
-}
-
 namespace kept {
 
 std::array<std::atomic<const Text*>, kSlots> slots{};

@@ -54,8 +54,9 @@ inline const std::string& Text(CommandName name) {
 // threads.
 inline const std::string& StaticText(std::string_view literal);
 
-// The empty text and the default formats, made once.
-const std::string& EmptyText();
+// The empty text, made when the module is loaded.
+inline constinit const std::string kEmptyText;
+inline const std::string& EmptyText() { return kEmptyText; }
 
 namespace kept {
 

@@ -26,7 +26,7 @@ std::string SideName(const std::string& side) { return side == kDevice ? "the de
 host::Dataset ReadSide(Job& job, const std::string& side, bool json, bool tables) {
   if (side != kDevice) return host::ParseDataset(host::ReadFileWhole(side), SideName(side));
   const auto bar = ProgressBar::ForStandardError(json);
-  job.jobs->SetProgress(bar.get());
+  job.jobs->SetProgress(bar->observer());
   host::Json doc;
   try {
     doc = host::UploadDataset(*job.jobs, {.tables = tables, .made_by = kVersion});

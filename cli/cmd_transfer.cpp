@@ -46,9 +46,10 @@ void Notes(const std::vector<std::string>& notes) {
 
 int Upload(const GlobalOptions& options, const JobOptions& o) {
   Job job(options, o.sets, o.device_sets);
+  job.runtime->SetTracing(o.trace);
   host::Json dataset;
   const auto bar = ProgressBar::ForStandardError(o.json);
-  job.jobs->SetProgress(bar.get());
+  job.jobs->SetProgress(bar->observer());
   try {
     dataset = host::UploadDataset(*job.jobs, {.tables = !o.no_tables, .made_by = kVersion});
   } catch (...) {
@@ -85,9 +86,10 @@ host::Json ChangeJson(const host::Change& c) {
 int Download(const GlobalOptions& options, const JobOptions& o) {
   const std::string text = host::ReadFileWhole(o.file);
   Job job(options, o.sets, o.device_sets);
+  job.runtime->SetTracing(o.trace);
   if (!o.dry_run) job.Audit("download");
   const auto bar = ProgressBar::ForStandardError(o.json);
-  job.jobs->SetProgress(bar.get());
+  job.jobs->SetProgress(bar->observer());
   host::DownloadResult r;
   try {
     r = host::DownloadDataset(*job.jobs, text, o.file == "-" ? "the dataset" : "'" + o.file + "'",
@@ -134,6 +136,7 @@ int Download(const GlobalOptions& options, const JobOptions& o) {
 
 int Edit(const GlobalOptions& options, const JobOptions& o) {
   Job job(options, o.sets, o.device_sets);
+  job.runtime->SetTracing(o.trace);
   const std::string name = VariableNamed(job.host(), o.name);
   if (!o.dataset.empty() && !o.offline) throw UsageError("--dataset edits a file: it goes with --offline");
   if (!o.offline) job.Audit("edit");
@@ -202,6 +205,7 @@ int Table(const GlobalOptions& options, const JobOptions& o) {
   const bool write = o.action == "write";
   const auto points = write ? ParsePoints(o.points) : std::vector<std::pair<double, double>>{};
   Job job(options, o.sets, o.device_sets);
+  job.runtime->SetTracing(o.trace);
   if (write) job.Audit("table write");
   host::TableResult r;
   try {

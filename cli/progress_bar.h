@@ -24,6 +24,9 @@ class ProgressBar final : public host::ProgressObserver {
   void Progress(std::string_view job, std::string_view item, std::size_t done, std::size_t total) override;
   void Finished(std::string_view job) override;
   bool drawing() const { return draw_; }
+  // The bar as a job's observer: none when it draws nothing, so that the
+  // job makes no item labels for it.
+  host::ProgressObserver* observer() { return draw_ ? this : nullptr; }
 
  private:
   void Write(const std::string& text);

@@ -45,7 +45,7 @@ void CheckWritable(const std::string& path) {
 class AsideValues final : public CommandValues {
  public:
   explicit AsideValues(Host& host) : host_(host) {}
-  Variant Get(const std::string& name) override {
+  Variant Get(std::string_view name) override {
     auto it = stored_.find(name);
     return it != stored_.end() ? it->second : host_.GetValue(name);
   }
@@ -57,7 +57,7 @@ class AsideValues final : public CommandValues {
 
  private:
   Host& host_;
-  std::map<std::string, Variant> stored_;
+  std::map<std::string, Variant, std::less<>> stored_;
 };
 
 }  // namespace

@@ -29,27 +29,24 @@ std::size_t FieldWidth(const LayoutField& f) {
   return hart::WireSize(f.type);
 }
 
-std::vector<Slot> Slots(const std::vector<LayoutField>& fields) {
-  std::vector<Slot> slots;
-  for (std::size_t i = 0; i < fields.size();) {
-    Slot s;
-    s.first = i;
-    s.width = FieldWidth(fields[i]);
-    if (fields[i].mask != 0) {
-      std::uint32_t taken = fields[i].mask;
-      s.width = std::max(s.width, MaskBytes(fields[i].mask));
-      while (i + s.count < fields.size()) {
-        const auto& next = fields[i + s.count];
-        if (next.mask == 0 || (next.mask & taken) != 0) break;
-        taken |= next.mask;
-        s.width = std::max({s.width, FieldWidth(next), MaskBytes(next.mask)});
-        ++s.count;
-      }
+// The slot that starts at field i (i < fields.size()); the next starts at
+// s.first + s.count.
+Slot SlotAt(const std::vector<LayoutField>& fields, std::size_t i) {
+  Slot s;
+  s.first = i;
+  s.width = FieldWidth(fields[i]);
+  if (fields[i].mask != 0) {
+    std::uint32_t taken = fields[i].mask;
+    s.width = std::max(s.width, MaskBytes(fields[i].mask));
+    while (i + s.count < fields.size()) {
+      const auto& next = fields[i + s.count];
+      if (next.mask == 0 || (next.mask & taken) != 0) break;
+      taken |= next.mask;
+      s.width = std::max({s.width, FieldWidth(next), MaskBytes(next.mask)});
+      ++s.count;
     }
-    slots.push_back(s);
-    i += s.count;
   }
-  return slots;
+  return s;
 }
 
 std::string FieldName(const LayoutField& f, std::size_t position) {
@@ -145,7 +142,9 @@ CommandLayout LayoutOf(const Command& command, const TypeLookup& types) {
 
 Encoded EncodeRequest(const CommandLayout& layout, CommandValues& values) {
   Encoded e;
-  for (const Slot& s : Slots(layout.request)) {
+  for (std::size_t i = 0; i < layout.request.size();) {
+    const Slot s = SlotAt(layout.request, i);
+    i += s.count;
     const auto& f = layout.request[s.first];
     if (f.mask != 0) {
       if (auto why = EncodeMasked(layout.request, s, values, e.data)) {
@@ -172,34 +171,45 @@ Encoded EncodeRequest(const CommandLayout& layout, CommandValues& values) {
   return e;
 }
 
-DecodedReply DecodeReply(const CommandLayout& layout, hart::ByteSpan data) {
-  DecodedReply out;
+namespace {
+
+// The next value of a reply, into the entry `used` of a list that may hold
+// entries of an earlier reply: their texts keep their room.
+void Keep(std::vector<DecodedField>& values, std::size_t& used, const std::string& variable,
+          hostmodel::Variant value, std::size_t offset) {
+  if (used == values.size()) values.emplace_back();
+  auto& v = values[used++];
+  v.variable.assign(variable);
+  v.value = std::move(value);
+  v.offset = offset;
+}
+
+void DecodeFields(const CommandLayout& layout, hart::ByteSpan data, DecodedReply& out, std::size_t& used) {
   std::size_t offset = 0;
-  const auto slots = Slots(layout.reply);
-  for (std::size_t n = 0; n < slots.size(); ++n) {
-    const Slot& s = slots[n];
-    const auto& first = layout.reply[s.first];
+  const auto& fields = layout.reply;
+  for (std::size_t i = 0; i < fields.size();) {
+    const Slot s = SlotAt(fields, i);
+    i += s.count;
+    const auto& first = fields[s.first];
     if (s.width == 0) {
       out.notes.push_back("reply " + FieldName(first, s.first) +
                           " has no size the host knows; the reply was read up to byte " +
                           std::to_string(offset));
-      return out;
+      return;
     }
     if (offset + s.width > data.size()) {
       std::string missing;
-      for (std::size_t m = n; m < slots.size(); ++m) {
-        for (std::size_t k = 0; k < slots[m].count; ++k) {
-          if (!missing.empty()) missing += ", ";
-          missing += FieldName(layout.reply[slots[m].first + k], slots[m].first + k);
-        }
+      for (std::size_t m = s.first; m < fields.size(); ++m) {
+        if (!missing.empty()) missing += ", ";
+        missing += FieldName(fields[m], m);
       }
       out.notes.push_back("the reply ends after " + std::to_string(data.size()) +
                           " bytes; not received: " + missing);
-      return out;
+      return;
     }
     const auto bytes = data.subspan(offset, s.width);
     for (std::size_t k = 0; k < s.count; ++k) {
-      const auto& f = layout.reply[s.first + k];
+      const auto& f = fields[s.first + k];
       hostmodel::Variant value;
       if (f.mask != 0) {
         const std::uint64_t raw = hart::GetUnsigned(bytes);
@@ -216,7 +226,7 @@ DecodedReply DecodeReply(const CommandLayout& layout, hart::ByteSpan data) {
                  !IntegerType(f.type.code)) {
         out.notes.push_back(f.variable + " is masked but not an integer; left out");
       } else if (f.kind == LayoutField::Kind::Variable) {
-        out.values.push_back({f.variable, std::move(value), offset});
+        Keep(out.values, used, f.variable, std::move(value), offset);
       }
     }
     offset += s.width;
@@ -225,6 +235,20 @@ DecodedReply DecodeReply(const CommandLayout& layout, hart::ByteSpan data) {
     out.notes.push_back("skipped " + std::to_string(data.size() - offset) +
                         " reply bytes after the last field the layout describes");
   }
+}
+
+}  // namespace
+
+void DecodeReply(const CommandLayout& layout, hart::ByteSpan data, DecodedReply& out) {
+  out.notes.clear();
+  std::size_t used = 0;
+  DecodeFields(layout, data, out, used);
+  out.values.resize(used);
+}
+
+DecodedReply DecodeReply(const CommandLayout& layout, hart::ByteSpan data) {
+  DecodedReply out;
+  DecodeReply(layout, data, out);
   return out;
 }
 

@@ -68,6 +68,8 @@ struct DecodedReply {
 // `data` is the reply's whole data field, status bytes included. Never
 // fails: what the data does not cover is left out and noted.
 DecodedReply DecodeReply(const CommandLayout& layout, hart::ByteSpan data);
+// The same into `out`, whose lists are reused: what they held goes.
+void DecodeReply(const CommandLayout& layout, hart::ByteSpan data, DecodedReply& out);
 
 // The English part of a text as the module passes it ("A|de|B" gives "A",
 // "|en|A|de|B" gives "A").

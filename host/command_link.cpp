@@ -7,12 +7,12 @@ namespace {
 
 using hostmodel::Variant;
 
-constexpr const char* kIndexVariable = "variable_array_index";
+constexpr std::string_view kIndexVariable = "variable_array_index";
 
 // Sets a host value for the time of a computation and puts the old one back.
 class Overlay {
  public:
-  Overlay(Host& host, const std::string& name, const Variant& value) : host_(host), name_(name) {
+  Overlay(Host& host, std::string_view name, const Variant& value) : host_(host), name_(name) {
     if (auto v = host.FindVariable(name); v && !(v->value == value)) {
       old_ = v->value;
       v->value = value;
@@ -26,7 +26,7 @@ class Overlay {
 
  private:
   Host& host_;
-  std::string name_;
+  std::string_view name_;
   std::optional<Variant> old_;
 };
 
@@ -34,7 +34,7 @@ std::string Describe(const hart::Transport& t) { return t.Describe(); }
 
 }  // namespace
 
-Variant HostValues::Get(const std::string& name) {
+Variant HostValues::Get(std::string_view name) {
   auto v = host_.FindVariable(name);
   return v ? v->value : Variant();
 }
@@ -191,14 +191,15 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
     return out;
   }
   const CommandLayout& layout = kept ? *kept : given;
-  const Encoded request = EncodeRequest(layout, values);
+  Encoded request = EncodeRequest(layout, values);
   if (!request.ok()) {
     out.message = request.error;
     return out;
   }
   // What the request's INDEX items asked for; the reply must answer the same.
   // (Read before the reply stores anything.)
-  std::vector<std::pair<const std::string*, std::int64_t>> asked;
+  auto& asked = asked_;
+  asked.clear();
   for (const auto& f : layout.request) {
     if (f.index && f.kind == LayoutField::Kind::Variable) {
       const std::int64_t v = values.Get(f.variable).AsInt();
@@ -224,8 +225,8 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
   const hart::Address address =
       number == 0 && !by_tag ? hart::Address::Polling(options_.polling_address) : *unique_;
   hart::Frame reply;
-  if (auto why = Exchange(hart::Request(address, static_cast<std::uint8_t>(number), request.data, preambles_),
-                          reply)) {
+  if (auto why = Exchange(
+          hart::Request(address, static_cast<std::uint8_t>(number), std::move(request.data), preambles_), reply)) {
     out.message = *why;
     return out;
   }
@@ -244,7 +245,8 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
     out.notes.push_back("warning " + std::to_string(code) + ": " + EnglishText(entry->description));
   }
 
-  DecodedReply decoded = DecodeReply(layout, reply.data);
+  DecodedReply& decoded = decoded_;
+  DecodeReply(layout, reply.data, decoded);
   out.notes.insert(out.notes.end(), decoded.notes.begin(), decoded.notes.end());
   for (const auto& v : decoded.values) {
     auto it = std::find_if(asked.begin(), asked.end(), [&](const auto& a) { return *a.first == v.variable; });

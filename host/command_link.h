@@ -22,7 +22,7 @@ namespace host {
 class HostValues final : public CommandValues {
  public:
   explicit HostValues(Host& host) : host_(host) {}
-  hostmodel::Variant Get(const std::string& name) override;
+  hostmodel::Variant Get(std::string_view name) override;
   void Store(const std::string& name, const hostmodel::Variant& value) override;
 
  private:
@@ -86,6 +86,10 @@ class HartCommandLink final : public CommandLink {
   std::map<std::string, std::optional<hart::FieldType>> types_;
   std::map<std::pair<int, std::int64_t>, CommandLayout> layouts_;
   CommandLayout unkept_;  // the last layout KeptLayout could not keep
+  // What the last request asked for and what its reply carried; their room
+  // is reused by the next command.
+  std::vector<std::pair<const std::string*, std::int64_t>> asked_;
+  DecodedReply decoded_;
 };
 
 // Text of a HART response code the command's table does not list.

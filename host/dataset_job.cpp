@@ -118,8 +118,9 @@ Json UploadDataset(DeviceJobs& jobs, const UploadOptions& options) {
   jobs.host().command_link()->Send(13, values);
   const auto report = jobs.Upload();
   if (report.refused()) throw JobFailure("upload refused: " + report.RefusalText());
-  const auto total = jobs.MenuVariables("upload_variables").size();
   if (const Step* lost = report.LinkLost()) {
+    // How many the list holds, only for the words of the failure.
+    const auto total = jobs.MenuVariables("upload_variables").size();
     throw JobFailure("upload stopped at " + lost->variable + " (value " + std::to_string(report.steps.size()) +
                      " of " + std::to_string(total) + "): " + lost->message + "; no dataset was written");
   }

@@ -3,6 +3,7 @@
 // command's layout through the module, builds the request from current
 // values, exchanges frames with the device and stores the reply.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostmodel/variant.h"
@@ -14,7 +15,7 @@ namespace host {
 class CommandValues {
  public:
   virtual ~CommandValues() = default;
-  virtual hostmodel::Variant Get(const std::string& name) = 0;
+  virtual hostmodel::Variant Get(std::string_view name) = 0;
   virtual void Store(const std::string& name, const hostmodel::Variant& value) = 0;
 };
 

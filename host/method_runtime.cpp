@@ -1,6 +1,7 @@
 #include "host/method_runtime.h"
 
 #include <cmath>
+#include <concepts>
 #include <map>
 #include <set>
 #include <type_traits>
@@ -104,38 +105,38 @@ class RunContext final : public hostmodel::DDMethodContext,
 
   std::int16_t GetInt(const std::string& name) override {
     auto v = static_cast<std::int16_t>(View(Known(name)).AsInt());
-    Line(Call("GetInt", name) + " -> " + std::to_string(v));
+    Line([&] { return Call("GetInt", name) + " -> " + std::to_string(v); });
     return v;
   }
   std::int32_t GetLong(const std::string& name) override {
     auto v = static_cast<std::int32_t>(View(Known(name)).AsInt());
-    Line(Call("GetLong", name) + " -> " + std::to_string(v));
+    Line([&] { return Call("GetLong", name) + " -> " + std::to_string(v); });
     return v;
   }
   double GetFloat(const std::string& name) override {
     double v = View(Known(name)).AsDouble();
-    Line(Call("GetFloat", name) + " -> " + FormatReal(v));
+    Line([&] { return Call("GetFloat", name) + " -> " + FormatReal(v); });
     return v;
   }
 
   std::int16_t AssignInt(const std::string& name, std::int16_t value) override {
-    Line(Call("AssignInt", name, value));
+    Line([&] { return Call("AssignInt", name, value); });
     return Assign(name, Variant(static_cast<std::int64_t>(value)));
   }
   std::int16_t AssignFloat(const std::string& name, float value) override {
-    Line(Call("AssignFloat", name, value));
+    Line([&] { return Call("AssignFloat", name, value); });
     return Assign(name, Variant(value));
   }
   std::int16_t AssignDouble(const std::string& name, double value) override {
-    Line(Call("AssignDouble", name, value));
+    Line([&] { return Call("AssignDouble", name, value); });
     return Assign(name, Variant(value));
   }
   std::int16_t AssignVar(const std::string& destination, const std::string& source) override {
-    Line(Call("AssignVar", destination, source));
+    Line([&] { return Call("AssignVar", destination, source); });
     return Assign(destination, View(Known(source)));
   }
   std::int16_t AssignCallback(const std::string& name, std::int32_t value) override {
-    Line(Call("AssignCallback", name, value));
+    Line([&] { return Call("AssignCallback", name, value); });
     Assign(name, Variant(static_cast<std::int64_t>(value)));
     rt_.Show(name + " = " + std::to_string(value));
     if (rt_.callback_observer_) rt_.callback_observer_(name, value);
@@ -143,13 +144,13 @@ class RunContext final : public hostmodel::DDMethodContext,
   }
 
   std::int32_t SaveValues() override {
-    Line(Call("SaveValues"));
+    Line([&] { return Call("SaveValues"); });
     Commit();
     return 0;
   }
 
   std::int32_t SendCommand(std::int32_t number) override {
-    Line(Call("SendCommand", number));
+    Line([&] { return Call("SendCommand", number); });
     aborted_ = false;
     if (rt_.InjectedFailure(depth_)) {
       aborted_ = true;
@@ -173,18 +174,18 @@ class RunContext final : public hostmodel::DDMethodContext,
 
   std::int16_t IsAborted() override {
     const std::int16_t flag = aborted_ ? hostmodel::kTrue : hostmodel::kFalse;
-    Line(Call("IsAborted") + " -> " + std::to_string(flag));
+    Line([&] { return Call("IsAborted") + " -> " + std::to_string(flag); });
     return flag;
   }
 
   std::int16_t AddAbortMethod(const std::string& name) override {
-    Line(Call("AddAbortMethod", name));
+    Line([&] { return Call("AddAbortMethod", name); });
     abort_methods_.push_back(name);
     return hostmodel::ToVBool(host_.registry().Find(name, ItemKind::Method) != nullptr);
   }
 
   Ptr<hostmodel::DDRefList> AbortMethods() override {
-    Line(Call("AbortMethods") + " -> " + List(abort_methods_));
+    Line([&] { return Call("AbortMethods") + " -> " + List(abort_methods_); });
     rt_.abort_sequence_ran_ = true;
     auto list = std::make_shared<RefList>();
     for (const auto& name : abort_methods_) {
@@ -196,7 +197,7 @@ class RunContext final : public hostmodel::DDMethodContext,
   }
 
   void Delay(std::int32_t seconds, const std::string& prompt, std::int32_t option) override {
-    Line(Call("Delay", seconds, prompt, option));
+    Line([&] { return Call("Delay", seconds, prompt, option); });
     aborted_ = rt_.InjectedFailure(depth_);
     if (aborted_) {
       rt_.NoteFailure(*this, Call("Delay", seconds, prompt, option), kInjected);
@@ -208,31 +209,33 @@ class RunContext final : public hostmodel::DDMethodContext,
 
   void SetLocalValues(Ptr<hostmodel::DDLocalValues> locals) override {
     locals_ = std::dynamic_pointer_cast<LocalValues>(locals);
-    std::vector<std::string> keys;
-    if (locals_) {
-      for (const auto& entry : locals_->entries) keys.push_back(entry.first);
-    }
-    Line("SetLocalValues(" + List(keys) + ")");
+    Line([&] {
+      std::vector<std::string> keys;
+      if (locals_) {
+        for (const auto& entry : locals_->entries) keys.push_back(entry.first);
+      }
+      return "SetLocalValues(" + List(keys) + ")";
+    });
   }
 
   void SetCommErrorMask(std::int32_t mask, std::int32_t option) override {
-    Line(Call("SetCommErrorMask", mask, option));
+    Line([&] { return Call("SetCommErrorMask", mask, option); });
     comm_ = {mask, option};
   }
   void SetResponseCodeMask(std::int32_t mask, std::int32_t option) override {
-    Line(Call("SetResponseCodeMask", mask, option));
+    Line([&] { return Call("SetResponseCodeMask", mask, option); });
     response_ = {mask, option};
   }
   void SetErrorOptionA(std::int32_t value) override {
-    Line(Call("SetErrorOptionA", value));
+    Line([&] { return Call("SetErrorOptionA", value); });
     option_a_ = value;
   }
   void SetErrorOptionB(std::int32_t value) override {
-    Line(Call("SetErrorOptionB", value));
+    Line([&] { return Call("SetErrorOptionB", value); });
     option_b_ = value;
   }
   void SetErrorOptionC(std::int32_t value) override {
-    Line(Call("SetErrorOptionC", value));
+    Line([&] { return Call("SetErrorOptionC", value); });
     option_c_ = value;
   }
 
@@ -279,7 +282,7 @@ class RunContext final : public hostmodel::DDMethodContext,
   }
 
   // What a command reads: this run's value of a variable.
-  Variant View(const std::string& name) const {
+  Variant View(std::string_view name) const {
     if (auto it = pending_.find(name); it != pending_.end()) return it->second;
     auto v = host_.FindVariable(name);
     return v ? v->value : Variant();
@@ -304,14 +307,19 @@ class RunContext final : public hostmodel::DDMethodContext,
   class Values final : public CommandValues {
    public:
     explicit Values(RunContext& run) : run_(run) {}
-    Variant Get(const std::string& name) override { return run_.View(name); }
+    Variant Get(std::string_view name) override { return run_.View(name); }
     void Store(const std::string& name, const Variant& value) override { run_.StoreReply(name, value); }
 
    private:
     RunContext& run_;
   };
 
+  // A trace line, its text made only when the runtime keeps a trace.
   void Line(std::string text) { rt_.Line(depth_, std::move(text)); }
+  template <std::invocable MakeText>
+  void Line(MakeText&& make) {
+    if (rt_.tracing_) rt_.Line(depth_, make());
+  }
 
   static constexpr const char* kInjected = "made to fail on purpose";
 
@@ -407,7 +415,7 @@ class RunContext final : public hostmodel::DDMethodContext,
   friend class MethodRuntime;
   std::string name_;
   std::size_t depth_;
-  std::map<std::string, Variant> pending_;
+  std::map<std::string, Variant, std::less<>> pending_;
   std::set<std::string> replied_;
   bool aborted_ = false;
   std::vector<std::string> abort_methods_;
@@ -426,11 +434,13 @@ MethodRuntime::~MethodRuntime() { host_.SetMethodContextProvider(nullptr); }
 void MethodRuntime::Execute(const std::string& name, bool in_abort) { StartBody(name, in_abort); }
 
 void MethodRuntime::RunPostReadActions(const std::vector<std::string>& stored) {
-  for (const auto& variable : stored) {
-    if (!host_.FindVariable(variable)) continue;
-    // Kept lists stay where they are while a body keeps more of them.
-    for (const auto& action : PostReadActions(variable)) StartBody(action);
-  }
+  for (const auto& variable : stored) RunPostReadActions(variable);
+}
+
+void MethodRuntime::RunPostReadActions(const std::string& variable) {
+  if (!host_.FindVariable(variable)) return;
+  // Kept lists stay where they are while a body keeps more of them.
+  for (const auto& action : PostReadActions(variable)) StartBody(action);
 }
 
 const std::vector<std::string>& MethodRuntime::PostReadActions(const std::string& variable) {
@@ -444,7 +454,9 @@ const std::vector<std::string>& MethodRuntime::PostReadActions(const std::string
 }
 
 void MethodRuntime::StartBody(const std::string& name, bool in_abort) {
-  Line(runs_.size(), "ExecuteMethodBody(" + TraceText(name) + (in_abort ? ", true)" : ", false)"));
+  if (tracing_) {
+    Line(runs_.size(), "ExecuteMethodBody(" + TraceText(name) + (in_abort ? ", true)" : ", false)"));
+  }
   if (runs_.empty()) {
     top_level_steps_ = 0;
     first_failure_.reset();
@@ -472,17 +484,18 @@ Ptr<hostmodel::DDMethodContext> MethodRuntime::NewContext(const std::string& nam
   const std::size_t depth = runs_.size();
   if (host_start_pending_) {
     host_start_pending_ = false;
-  } else if (depth > 0) {
+  } else if (depth > 0 && tracing_) {
     // Only the module's abort sequence starts a body inside another run.
     Line(depth, "ExecuteMethodBody(" + TraceText(name) + ", true)");
   }
-  Line(depth, "GetMethodContext(" + TraceText(name) + ")");
+  if (tracing_) Line(depth, "GetMethodContext(" + TraceText(name) + ")");
   auto run = std::make_shared<RunContext>(*this, name, depth);
   runs_.push_back(run.get());
   return run;
 }
 
 void MethodRuntime::Line(std::size_t depth, std::string text) {
+  if (!tracing_) return;
   trace_.push_back(std::string(2 * depth, ' ') + std::move(text));
 }
 

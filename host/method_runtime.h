@@ -52,6 +52,7 @@ class MethodRuntime {
   // Runs the post-read actions of variables that a reply stored, as the host
   // does after every command it sends (also outside any method run).
   void RunPostReadActions(const std::vector<std::string>& stored);
+  void RunPostReadActions(const std::string& variable);
   // A variable's post-read actions, kept: a variable's action lists are part
   // of its description, not of the device's values, so each is computed
   // through the module once per runtime.
@@ -76,6 +77,10 @@ class MethodRuntime {
     callback_observer_ = std::move(observer);
   }
 
+  // Whether bodies' operations are kept as trace lines (off unless asked:
+  // the lines are made only for whoever shows them).
+  void SetTracing(bool on) { tracing_ = on; }
+  bool tracing() const { return tracing_; }
   const std::vector<std::string>& trace() const { return trace_; }
   // What the last top-level run met: its first failed step (none when every
   // step succeeded or a failure was covered by the run's error settings) and
@@ -102,6 +107,7 @@ class MethodRuntime {
   std::shared_ptr<Clock> clock_ = std::make_shared<VirtualClock>();
   std::function<void(const std::string&)> display_;
   std::function<void(const std::string&, std::int32_t)> callback_observer_;
+  bool tracing_ = false;
   std::vector<std::string> trace_;
   // The runs in progress, innermost last.
   std::vector<RunContext*> runs_;

@@ -77,6 +77,7 @@ MethodRunReport RunMethod(Host& host, const MethodRunRequest& request, const Dev
   MethodRunReport report;
   {
     MethodRuntime runtime(host);
+    runtime.SetTracing(true);
     runtime.SetFailAt(request.fail_at);
     if (request.clock) runtime.SetClock(request.clock);
     try {

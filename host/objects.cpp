@@ -22,6 +22,19 @@ std::vector<std::string> RefList::Names() const {
   return names;
 }
 
+std::vector<std::string> Menu::EntryVariables() const {
+  std::vector<std::string> out;
+  auto* list = dynamic_cast<const MenuItemList*>(items.get());
+  if (list == nullptr) return out;
+  for (const auto& p : list->paths) {
+    auto* path = static_cast<const RefPath*>(p.get());
+    if (!path->refs.empty() && path->refs.front()->Kind() == ItemKind::Variable) {
+      out.push_back(path->refs.front()->Name());
+    }
+  }
+  return out;
+}
+
 std::vector<std::int32_t> FlagSet::TrueIndexes() const {
   std::vector<std::int32_t> out;
   for (const auto& [index, flag] : flags) {

@@ -257,6 +257,8 @@ class Menu final : public hostmodel::DDMenu, public Item, public std::enable_sha
   void SetLabel(const std::string& t) override { label = t; }
   void SetItems(Ptr<hostmodel::DDMenuItemList> l) override { items = std::move(l); }
   Ptr<hostmodel::DDMenuItemList> Items() override { return items; }
+  // The variables the menu's entries lead to first, in its order.
+  std::vector<std::string> EntryVariables() const;
   std::optional<std::string> label;
   Ptr<hostmodel::DDMenuItemList> items;
 };

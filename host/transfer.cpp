@@ -1,6 +1,8 @@
 #include "host/transfer.h"
 
+#include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "host/command_link.h"
 #include "host/localized_text.h"
@@ -104,18 +106,67 @@ Step DeviceJobs::Exchange(const std::string& variable, int command) {
   return step;
 }
 
-std::vector<std::string> DeviceJobs::MenuVariables(const std::string& menu) {
-  std::vector<std::string> out;
-  auto m = host_.ComputeMenu(menu);
-  auto list = std::dynamic_pointer_cast<MenuItemList>(m->items);
-  if (!list) return out;
-  for (const auto& p : list->paths) {
-    auto path = std::static_pointer_cast<RefPath>(p);
-    if (!path->refs.empty() && path->refs.front()->Kind() == ItemKind::Variable) {
-      out.push_back(path->refs.front()->Name());
-    }
+namespace {
+
+// The host's lookups, noting the variables a computation reads; any other
+// lookup (an array, a method) makes the result one not to keep.
+class ReadNoting final : public hostmodel::Kernel {
+ public:
+  explicit ReadNoting(Host& host) : host_(host) {}
+  Ptr<hostmodel::DDVariable> GetVariable(Ptr<hostmodel::DDItemRef> ref) override {
+    auto v = host_.GetVariable(std::move(ref));
+    read.push_back(std::static_pointer_cast<Variable>(v));
+    return v;
   }
-  return out;
+  Ptr<hostmodel::DDArray> GetArray(Ptr<hostmodel::DDItemRef> ref) override {
+    other = true;
+    return host_.GetArray(std::move(ref));
+  }
+  Ptr<hostmodel::DDItem> GetArrayElement(Ptr<hostmodel::DDArray> array, const Variant& index) override {
+    other = true;
+    return host_.GetArrayElement(std::move(array), index);
+  }
+  Ptr<hostmodel::DDMethod> GetMethod(Ptr<hostmodel::DDItemRef> ref) override {
+    other = true;
+    return host_.GetMethod(std::move(ref));
+  }
+  std::vector<Ptr<Variable>> read;
+  bool other = false;
+
+ private:
+  Host& host_;
+};
+
+}  // namespace
+
+std::vector<std::string> DeviceJobs::ComputeMenuVariables(const std::string& menu) {
+  return host_.ComputeMenu(menu)->EntryVariables();
+}
+
+const std::vector<std::string>& DeviceJobs::MenuVariables(const std::string& menu) {
+  auto kept = menus_.find(menu);
+  if (kept != menus_.end() && kept->second.kept &&
+      std::all_of(kept->second.read.begin(), kept->second.read.end(),
+                  [](const auto& r) { return r.first->value == r.second; })) {
+    return kept->second.variables;
+  }
+  auto fresh = std::make_shared<Menu>();
+  auto ref = std::make_shared<ItemRef>();
+  ref->Set(menu, ItemKind::Menu);
+  fresh->SetRef(ref);
+  Ptr<hostmodel::DDMenu> obj = fresh;
+  ReadNoting kernel(host_);
+  const std::size_t logged = host_.errors().texts.size();
+  host_.dd().ComputeMenuAttrs(kernel, host_, menu, obj);
+  KeptMenu computed;
+  computed.variables = fresh->EntryVariables();
+  // A computation that looked up more than values, or reported an error,
+  // is not kept: the next call computes again.
+  computed.kept = !kernel.other && host_.errors().texts.size() == logged;
+  for (auto& v : kernel.read) computed.read.emplace_back(v, v->value);
+  if (kept == menus_.end()) kept = menus_.emplace(menu, KeptMenu{}).first;
+  kept->second = std::move(computed);
+  return kept->second.variables;
 }
 
 std::vector<std::string> DeviceJobs::Actions(const std::string& variable, int which) {
@@ -154,11 +205,13 @@ TransferReport DeviceJobs::Upload() {
   TransferReport report;
   RunHook("__DDC__init_upload", report);
   if (report.refused()) return report;
-  std::vector<std::string> stored;
-  const auto list = MenuVariables("upload_variables");
+  std::vector<const std::string*> stored;
+  const auto& list = MenuVariables("upload_variables");
+  report.steps.reserve(list.size());
+  stored.reserve(list.size());
   for (const auto& variable : list) {
     Step step = Read(variable);
-    if (step.ok && step.index >= 0) stored.push_back(variable);
+    if (step.ok && step.index >= 0) stored.push_back(&variable);
     const bool lost = step.link_lost;
     report.steps.push_back(std::move(step));
     Moved("upload", variable, report.steps.size(), list.size());
@@ -169,9 +222,9 @@ TransferReport DeviceJobs::Upload() {
   // A source's post-read action writes the ranges and set points that follow
   // it; run now, they write back what the device holds instead of values the
   // host has not read yet.
-  std::set<std::string> done;
-  for (const auto& variable : stored) {
-    if (done.insert(variable).second) runtime_.RunPostReadActions({variable});
+  std::set<std::string_view> done;
+  for (const std::string* variable : stored) {
+    if (done.insert(*variable).second) runtime_.RunPostReadActions(*variable);
   }
   return report;
 }

@@ -90,8 +90,12 @@ class DeviceJobs {
   // The text the host shows for a value of an enumerated variable.
   std::string EnumText(const std::string& variable, std::int64_t value);
   // The variables a transfer menu (upload_variables, download_variables)
-  // lists for the present values, in order.
-  std::vector<std::string> MenuVariables(const std::string& menu);
+  // lists for the present values, in order. Kept until the next call with
+  // the same menu: a menu's list depends only on the values its
+  // computation reads, so it is computed again only when one of them changed.
+  const std::vector<std::string>& MenuVariables(const std::string& menu);
+  // The same, computed through the module every time.
+  std::vector<std::string> ComputeMenuVariables(const std::string& menu);
 
   // Who is told of each value an upload or download moves (none: nobody).
   // `job` names the transfer in what the observer is told ("upload").
@@ -112,10 +116,18 @@ class DeviceJobs {
   void Moved(const char* job, const std::string& item, std::size_t done, std::size_t total);
   std::vector<std::string> Actions(const std::string& variable, int which);
 
+  // A transfer menu's list and the values it was computed from.
+  struct KeptMenu {
+    bool kept = false;  // false: computed from more than values; compute again
+    std::vector<std::pair<Ptr<Variable>, Variant>> read;
+    std::vector<std::string> variables;
+  };
+
   Host& host_;
   MethodRuntime& runtime_;
   std::map<std::string, std::int64_t> indexes_;
   ProgressObserver* progress_ = nullptr;
+  std::map<std::string, KeptMenu, std::less<>> menus_;
 };
 
 }  // namespace host

@@ -18,17 +18,8 @@ constexpr double kWaitSlice = 0.05;
 }  // namespace
 
 std::vector<std::string> MenuVariables(Host& host, const std::string& menu) {
-  std::vector<std::string> out;
   auto m = host.ComputeMenu(menu);
-  auto list = m ? std::dynamic_pointer_cast<MenuItemList>(m->items) : nullptr;
-  if (!list) return out;
-  for (const auto& p : list->paths) {
-    auto path = std::static_pointer_cast<RefPath>(p);
-    if (!path->refs.empty() && path->refs.front()->Kind() == ItemKind::Variable) {
-      out.push_back(path->refs.front()->Name());
-    }
-  }
-  return out;
+  return m ? m->EntryVariables() : std::vector<std::string>{};
 }
 
 std::vector<std::string> DeviceStatusWords(Host& host, std::int64_t status, const std::string& lang) {

@@ -79,7 +79,7 @@ bare=0
 bare_frames=0
 if [ -x "$bench" ]; then
   valgrind --tool=callgrind --compress-strings=no --callgrind-out-file="$work/out" \
-    --toggle-collect='*BareRoundTrips*' "$bench" --benchmark_filter='^UploadBareFrames$' \
+    --toggle-collect='*BareRoundTrips*' "$bench" --benchmark_filter='^UploadAgainstBareFrames/' \
     --benchmark_min_time=0.01 >/dev/null 2>"$work/err" || {
     echo "count-instructions: the benchmark program failed:" >&2
     cat "$work/err" >&2

@@ -39,7 +39,7 @@ class ElementWriter {
 };
 
 void ParameterIndexMap(ElementWriter& out) {
-  for (const auto& p : kParameterIndexes) out.Add(p.index, catalog::StaticText(p.variable));
+  for (const auto& p : kParameterIndexes) out.Add(p.index, catalog::Text(p.name));
 }
 
 // Element k is point k + 1 of one coordinate of one table:

@@ -14,6 +14,7 @@ namespace quendal::variables {
 struct IndexedParameter {
   std::uint16_t index;
   std::string_view variable;
+  catalog::VariableName name;  // the same variable, by its registration position
 };
 
 constexpr std::size_t CountIndexed() {
@@ -30,7 +31,7 @@ constexpr auto SortedByIndex() {
   std::size_t n = 0;
   for (const VarDef* row : kRowsByPosition) {
     if (row->index == kNoIndex) continue;
-    IndexedParameter p{static_cast<std::uint16_t>(row->index), row->name.text()};
+    IndexedParameter p{static_cast<std::uint16_t>(row->index), row->name.text(), row->name};
     std::size_t i = n++;
     for (; i > 0 && map[i - 1].index > p.index; --i) map[i] = map[i - 1];
     map[i] = p;

@@ -50,7 +50,7 @@ TEST(CommandLayout, CommandZeroStoresTheReplyVariablesInOrder) {
 class FixedValues final : public host::CommandValues {
  public:
   std::map<std::string, hostmodel::Variant> values;
-  hostmodel::Variant Get(const std::string& name) override { return values[name]; }
+  hostmodel::Variant Get(std::string_view name) override { return values[std::string(name)]; }
   void Store(const std::string& name, const hostmodel::Variant& value) override { values[name] = value; }
 };
 
@@ -109,6 +109,36 @@ TEST(CommandLayout, ReplyFieldWithoutAVariableEndsTheReading) {
   EXPECT_EQ(Values(decoded).size(), 3u);
   ASSERT_EQ(decoded.notes.size(), 1u);
   EXPECT_NE(decoded.notes[0].find("refers to nothing"), std::string::npos) << decoded.notes[0];
+}
+
+// The link decodes every reply into the lists of the one before: what a
+// reply leaves there must never show in the next.
+TEST(CommandLayout, AReplyDecodedIntoUsedListsReadsAsOneDecodedAfresh) {
+  const auto zero = HandCommandLayout(0);
+  const auto read = HandCommandLayout(170, "Param_AI_Unit_0");
+  const auto unknown = HandCommandLayout(170, "");
+  Bytes long_zero = CommandZeroReply(0x08);
+  long_zero.push_back(0);
+  const std::pair<const host::CommandLayout*, Bytes> replies[] = {
+      {&zero, CommandZeroReply(0x0A)},
+      {&read, Bytes{0, 0, 0x20, 0x90, 'm', 'A', ' ', ' ', ' '}},
+      {&zero, Bytes{16, 0x40}},
+      {&unknown, Bytes{0, 0, 0x20, 0x90, 'm', 'A'}},
+      {&zero, long_zero},
+      {&read, Bytes{0, 0}},
+  };
+  host::DecodedReply reused;
+  for (const auto& [layout, bytes] : replies) {
+    host::DecodeReply(*layout, bytes, reused);
+    const auto fresh = host::DecodeReply(*layout, bytes);
+    ASSERT_EQ(reused.values.size(), fresh.values.size());
+    for (std::size_t i = 0; i < fresh.values.size(); ++i) {
+      EXPECT_EQ(reused.values[i].variable, fresh.values[i].variable);
+      EXPECT_EQ(reused.values[i].value, fresh.values[i].value);
+      EXPECT_EQ(reused.values[i].offset, fresh.values[i].offset);
+    }
+    EXPECT_EQ(reused.notes, fresh.notes);
+  }
 }
 
 TEST(CommandLayout, RequestCarriesIndexAndValue) {

@@ -240,8 +240,8 @@ namespace {
 class RunView final : public host::CommandValues {
  public:
   explicit RunView(host::Host& h) : host_(h) {}
-  std::map<std::string, Variant> own;
-  Variant Get(const std::string& name) override {
+  std::map<std::string, Variant, std::less<>> own;
+  Variant Get(std::string_view name) override {
     auto it = own.find(name);
     return it != own.end() ? it->second : host_.GetValue(name);
   }

@@ -27,6 +27,7 @@ struct World {
         *loaded_.host, std::make_shared<device::SimTransport>(sim_)));
     runtime_ = std::make_unique<host::MethodRuntime>(*loaded_.host);
     runtime_->SetClock(std::make_shared<cli::SimClock>(sim_));
+    runtime_->SetTracing(true);
     jobs_ = std::make_unique<host::DeviceJobs>(*loaded_.host, *runtime_);
   }
   ~World() {
@@ -164,6 +165,51 @@ TEST_F(Jobs, ATableWrittenIntoTheDeviceReadsBackTheSame) {
   EXPECT_EQ(h().GetValue("StatusCallback_00").AsInt(), 8) << "EXIT_READ_TABLE";
   EXPECT_EQ(h().GetValue("Param_Calc_LinX_3_0").AsDouble(), 20);
   EXPECT_EQ(h().GetValue("Param_Calc_LinX_32_0").AsDouble(), 0);
+}
+
+// The trace is made only for whoever shows it: a runtime that keeps none
+// sends the same commands and leaves the same values in host and device.
+TEST(JobsTrace, WithoutATraceAnUploadAndAnEditDoTheSame) {
+  World traced, untraced;
+  untraced.runtime_->SetTracing(false);
+  for (World* w : {&traced, &untraced}) {
+    const auto report = w->jobs_->Upload();
+    ASSERT_FALSE(report.refused());
+    ASSERT_EQ(report.failures(), 0u);
+    ASSERT_TRUE(w->jobs_->Edit("Param_AI_SignalType_0", I(0), /*online=*/true).ok);
+  }
+  EXPECT_FALSE(traced.runtime_->trace().empty());
+  EXPECT_TRUE(untraced.runtime_->trace().empty());
+  const auto device = traced.sim_->Parameters();
+  for (const auto& [name, value] : untraced.sim_->Parameters()) {
+    EXPECT_EQ(value.AsText(), device.at(name).AsText()) << name;
+  }
+  for (const auto& item : traced.h().registry().items) {
+    auto v = std::dynamic_pointer_cast<host::Variable>(item);
+    if (v) EXPECT_EQ(untraced.h().GetValue(v->name()).AsText(), v->value.AsText()) << v->name();
+  }
+}
+
+// The transfer menus' lists are kept while the values they were computed
+// from stay: through every entry of every enumerated variable in turn, the
+// kept list is the list computed afresh.
+TEST_F(Jobs, KeptTransferMenusAreTheMenusComputedAfresh) {
+  std::size_t changes = 0;
+  for (const auto& item : h().registry().items) {
+    auto v = std::dynamic_pointer_cast<host::Variable>(item);
+    if (!v) continue;
+    auto spec = std::dynamic_pointer_cast<host::TypeSpec>(h().ComputeVariable(v->name())->spec);
+    if (!spec || spec->enums.empty()) continue;
+    for (const auto& [value, entry] : spec->enums) {
+      h().SetValue(v->name(), I(value));
+      ++changes;
+      for (const char* menu : {"upload_variables", "download_variables"}) {
+        ASSERT_EQ(jobs_->MenuVariables(menu), jobs_->ComputeMenuVariables(menu))
+            << menu << " after " << v->name() << " = " << value;
+      }
+    }
+  }
+  EXPECT_GT(changes, 100u);
 }
 
 TEST_F(Jobs, ParameterIndexesComeFromTheModulesArray) {

@@ -43,6 +43,7 @@ TEST(MethodFrame, ClassFlagsAreSetWhateverTheyWereAndValidityIsLeftAlone) {
 TEST(MethodFrame, UnknownNameRunsNothing) {
   auto h = LoadHost();
   host::MethodRuntime runtime(*h);
+  runtime.SetTracing(true);
   runtime.Execute("post_read_isonline");  // names compare exactly
   EXPECT_EQ(runtime.trace(), std::vector<std::string>{R"(ExecuteMethodBody("post_read_isonline", false))"});
 }
@@ -69,6 +70,7 @@ struct HelperRun {
   LoadedHost h = LoadHost();
   host::MethodRuntime runtime{*h};
   hostmodel::Ptr<hostmodel::DDMethod> obj;
+  HelperRun() { runtime.SetTracing(true); }
 };
 
 TEST(MethodFrame, AFailedStepInAbortModeIsIgnoredAndTheBodyGoesOn) {

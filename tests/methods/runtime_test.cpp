@@ -22,6 +22,7 @@ struct RuntimeTest : ::testing::Test {
   RuntimeTest() {
     h->SetCommandLink(device);
     runtime.SetClock(clock);
+    runtime.SetTracing(true);
   }
   Ptr<hostmodel::DDMethodContext> Context(const std::string& name = "probe") {
     return h->GetMethodContext(nullptr, name);
