@@ -8,6 +8,7 @@
 
 #include "catalog/items.h"
 #include "menus/model.h"
+#include "menus/step_names.h"
 
 namespace quendal::menus::check {
 

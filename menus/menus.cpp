@@ -12,6 +12,7 @@
 #include "menus/check.h"
 #include "menus/interpreter.h"
 #include "menus/program.h"
+#include "menus/step_names.h"
 
 namespace quendal::menus {
 namespace {

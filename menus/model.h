@@ -105,18 +105,6 @@ struct MenuDef {
   std::uint8_t channel = 0;
 };
 
-// A steps row names several items in one text, separated by blanks: calls
-// f(name) for each in turn, stopping at the first that returns false.
-template <typename F>
-constexpr bool EachName(std::string_view names, F f) {
-  while (!names.empty()) {
-    const auto blank = names.find(' ');
-    if (!f(names.substr(0, blank))) return false;
-    names = blank == std::string_view::npos ? std::string_view() : names.substr(blank + 1);
-  }
-  return true;
-}
-
 // The menus, by part of the catalogue.
 std::span<const MenuDef> TreeMenus();
 std::span<const MenuDef> TransferMenus();

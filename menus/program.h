@@ -11,6 +11,7 @@
 
 #include "menus/check.h"
 #include "menus/model.h"
+#include "menus/step_names.h"
 
 namespace quendal::menus::program {
 
