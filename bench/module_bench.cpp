@@ -13,6 +13,7 @@
 #include <ctime>
 #include <functional>
 
+#include "bench/thread_clock.h"
 #include "bench/allocations.h"
 #include "bench/host_calls.h"
 #include "catalog/names.h"
@@ -21,17 +22,7 @@ namespace {
 
 using hostmodel::ItemKind;
 using hostmodel::Ptr;
-// The calling thread's processor time: what other processes do on the
-// machine meanwhile does not count.
-struct Clock {
-  using duration = std::chrono::nanoseconds;
-  using time_point = std::chrono::time_point<Clock, duration>;
-  static time_point now() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return time_point(duration(std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec));
-  }
-};
+using Clock = bench::ThreadClock;
 
 // A configured device: both inputs, both calculations, an output and a relay on.
 struct Configured : bench::Loaded {

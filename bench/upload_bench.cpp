@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "bench/thread_clock.h"
 #include "device/sim_transport.h"
 #include "device/simulated_quendal.h"
 #include "hart/frame.h"
@@ -19,17 +20,7 @@
 
 namespace {
 
-// The calling thread's processor time: what other processes do on the
-// machine meanwhile does not count.
-struct Clock {
-  using duration = std::chrono::nanoseconds;
-  using time_point = std::chrono::time_point<Clock, duration>;
-  static time_point now() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return time_point(duration(std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec));
-  }
-};
+using Clock = bench::ThreadClock;
 
 struct Session {
   std::unique_ptr<host::LoadedModule> module = host::LoadedModule::Load(QUENDAL_MODULE_PATH);
