@@ -6,18 +6,12 @@
 
 #include <streambuf>
 
+#include "bench/host_calls.h"
 #include "host/describe.h"
 
 namespace {
 
-struct Loaded {
-  std::unique_ptr<host::LoadedModule> module = host::LoadedModule::Load(QUENDAL_MODULE_PATH);
-  std::unique_ptr<host::Host> host = [this] {
-    auto h = std::make_unique<host::Host>(*module);
-    h->Initialize();
-    return h;
-  }();
-};
+using bench::Loaded;
 
 Loaded& Shared() {
   static Loaded loaded;

@@ -5,6 +5,7 @@
 // against its bare frames is in upload_bench.cpp.
 #include <benchmark/benchmark.h>
 
+#include "bench/host_calls.h"
 #include "device/sim_transport.h"
 #include "device/simulated_quendal.h"
 #include "hart/frame.h"
@@ -12,13 +13,7 @@
 
 namespace {
 
-struct Line {
-  std::unique_ptr<host::LoadedModule> module = host::LoadedModule::Load(QUENDAL_MODULE_PATH);
-  std::unique_ptr<host::Host> host = [this] {
-    auto h = std::make_unique<host::Host>(*module);
-    h->Initialize();
-    return h;
-  }();
+struct Line : bench::Loaded {
   std::shared_ptr<device::SimulatedQuendal> sim = std::make_shared<device::SimulatedQuendal>();
   std::shared_ptr<host::HartCommandLink> link =
       std::make_shared<host::HartCommandLink>(*host, std::make_shared<device::SimTransport>(sim));

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "bench/host_calls.h"
 #include "bench/thread_clock.h"
 #include "device/sim_transport.h"
 #include "device/simulated_quendal.h"
@@ -22,13 +23,7 @@ namespace {
 
 using Clock = bench::ThreadClock;
 
-struct Session {
-  std::unique_ptr<host::LoadedModule> module = host::LoadedModule::Load(QUENDAL_MODULE_PATH);
-  std::unique_ptr<host::Host> host = [this] {
-    auto h = std::make_unique<host::Host>(*module);
-    h->Initialize();
-    return h;
-  }();
+struct Session : bench::Loaded {
   std::shared_ptr<device::SimulatedQuendal> sim = std::make_shared<device::SimulatedQuendal>();
   std::shared_ptr<bench::RecordingLine> transport = std::make_shared<bench::RecordingLine>(sim);
   host::MethodRuntime runtime{*host};
