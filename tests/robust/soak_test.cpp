@@ -110,15 +110,19 @@ void ExpectHonestFailure(const testing_support::CommandResult& r, const std::str
   }
 }
 
-// The audit trail's records, each line parsed; a line that is not a whole
-// record counts as torn (none may be: no job is killed here).
+// The audit trail's records from byte `from` on, each line parsed; a line
+// that is not a whole record counts as torn (none may be: no job is killed
+// here). `end` is where the next reading starts.
 struct Trail {
   std::vector<nlohmann::json> records;
   int torn = 0;
+  std::size_t end = 0;
 };
-Trail ReadTrail(const std::string& path) {
+Trail ReadTrail(const std::string& path, std::size_t from = 0) {
   Trail t;
-  std::istringstream lines(robust::ReadFile(path));
+  const std::string text = robust::ReadFile(path);
+  t.end = text.size();
+  std::istringstream lines(text.substr(std::min(from, text.size())));
   for (std::string line; std::getline(lines, line);) {
     auto doc = nlohmann::json::parse(line, nullptr, false);
     if (doc.is_object() && doc.contains("parameter")) t.records.push_back(std::move(doc));
@@ -194,15 +198,15 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
 
   const std::string audit = dir / "audit.jsonl";
   const testing_support::EnvChanges env{{"DDHOST_AUDIT_LOG", audit}};
-  std::size_t seen = 0;  // records of the trail already checked
+  std::size_t seen = 0;  // bytes of the trail already checked
   // Runs one job; `added` gets the records it appended to the trail.
   std::vector<nlohmann::json> added;
   auto run = [&](const std::vector<std::string>& args) {
     auto r = RunDdhost(args, env);
-    Trail now = ReadTrail(audit);
-    added.assign(now.records.begin() + static_cast<std::ptrdiff_t>(std::min(seen, now.records.size())),
-                 now.records.end());
-    seen = now.records.size();
+    Trail now = ReadTrail(audit, seen);
+    EXPECT_EQ(now.torn, 0) << args.back() << " left a torn line in the audit trail";
+    added = std::move(now.records);
+    seen = now.end;
     return r;
   };
 
