@@ -55,6 +55,7 @@ struct GlobalOptions {
   std::string tag;                // find the device by its tag instead (command 11)
   std::string psk_file;           // secure HART-IP sessions
   int exit_code = 0;  // set by the command that ran
+  char** argv = nullptr;  // this process's command line, as main received it
 };
 
 // The module loaded and a host initialised on an empty model.

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   app.fallthrough();
   app.set_version_flag("--version", cli::kVersion);
   cli::GlobalOptions options;
+  options.argv = argv;
   app.add_option("--module", options.module_path,
                  "Module file to load (default: ../lib/DDCQMV_HF3A90401.so next to ddhost)");
   app.add_option("--device", options.device,

@@ -38,6 +38,10 @@ std::string ReadAll(int fd) {
 CommandResult RunDdhost(const std::vector<std::string>& args) { return RunDdhost(args, {}); }
 
 CommandResult RunDdhost(const std::vector<std::string>& args, const EnvChanges& env) {
+  return RunProgram(DDHOST_PATH, args, env);
+}
+
+CommandResult RunProgram(const std::string& program, const std::vector<std::string>& args, const EnvChanges& env) {
   // Output goes through temporary files, so a large document cannot block.
   char out_name[] = "/tmp/ddhost_outXXXXXX";
   char err_name[] = "/tmp/ddhost_errXXXXXX";
@@ -56,7 +60,7 @@ CommandResult RunDdhost(const std::vector<std::string>& args, const EnvChanges& 
       else ::unsetenv(name.c_str());
     }
     std::vector<char*> argv;
-    std::string exe = DDHOST_PATH;
+    std::string exe = program;
     argv.push_back(exe.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());

@@ -40,6 +40,8 @@ CommandResult RunDdhost(const std::vector<std::string>& args);
 // nullopt removes it; everything else is inherited.
 using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
 CommandResult RunDdhost(const std::vector<std::string>& args, const EnvChanges& env);
+// The same for another program (a copy of ddhost, for example).
+CommandResult RunProgram(const std::string& program, const std::vector<std::string>& args, const EnvChanges& env = {});
 
 // A file of the source tree, e.g. "tests/golden/commands.json".
 std::string ReadSourceFile(const std::string& relative_path);

@@ -126,6 +126,21 @@ TEST(WebSession, BadListenAddressesAreBadUsageAndATakenPortAFailure) {
   EXPECT_EQ(r.out.find("token="), std::string::npos);
 }
 
+// ddhost hands `web` over to ddhost-web beside it (every other command runs
+// without the HTTP server's libraries); without that program it says what
+// is missing and fails, serving nothing.
+TEST(WebSession, WithoutItsWebProgramDdhostSaysWhatIsMissing) {
+  Folder folder;
+  const std::filesystem::path copy = folder.path / "bin" / "ddhost";
+  std::filesystem::create_directories(copy.parent_path());
+  std::filesystem::copy_file(DDHOST_PATH, copy);
+  const auto r = testing_support::RunProgram(copy.string(), {"web", "--listen", "127.0.0.1:0"});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("cannot start the web page's program " + (copy.parent_path() / "ddhost-web").string()),
+            std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
 // A browser that opens the event stream and never reads it holds no one else up.
 TEST(WebSession, AStalledEventReaderDoesNotHoldUpOthers) {
   Folder folder;
