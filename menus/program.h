@@ -37,7 +37,7 @@ struct Extent {
 };
 
 // The registration position of an entry's name for one instance and step.
-constexpr int PositionOf(std::string_view pattern, hostmodel::ItemKind kind, const MenuDef& menu,
+inline constexpr int PositionOf(std::string_view pattern, hostmodel::ItemKind kind, const MenuDef& menu,
                          int n, int step) {
   char text[96]{};
   std::size_t size = 0;
@@ -56,7 +56,7 @@ constexpr int PositionOf(std::string_view pattern, hostmodel::ItemKind kind, con
 }
 
 // Appends the steps of `rows` for channel n; counts them when `out` is null.
-constexpr std::size_t Emit(std::span<const Row> rows, const MenuDef& menu, int n, Step* out) {
+inline constexpr std::size_t Emit(std::span<const Row> rows, const MenuDef& menu, int n, Step* out) {
   const Marks instance = MarkOf(menu.variant, n);
   std::size_t size = 0;
   auto put = [&](const Step& s) {
@@ -106,7 +106,7 @@ constexpr std::size_t Emit(std::span<const Row> rows, const MenuDef& menu, int n
 }
 
 template <std::size_t Menus>
-constexpr std::size_t CountSteps(const MenuDef (&menus)[Menus]) {
+inline constexpr std::size_t CountSteps(const MenuDef (&menus)[Menus]) {
   std::size_t total = 0;
   for (const MenuDef& menu : menus) total += Emit(menu.family->rows, menu, menu.channel, nullptr);
   return total;
@@ -120,7 +120,7 @@ struct Compiled {
 };
 
 template <std::size_t Steps, std::size_t Menus>
-constexpr Compiled<Steps, Menus> Compile(const MenuDef (&menus)[Menus]) {
+inline constexpr Compiled<Steps, Menus> Compile(const MenuDef (&menus)[Menus]) {
   Compiled<Steps, Menus> c;
   std::size_t at = 0;
   for (std::size_t i = 0; i < Menus; ++i) {

@@ -6,7 +6,7 @@
 namespace quendal::variables::channels::analog_inputs {
 
 template <int N>
-constexpr VarDef kAnalogInput[] = {
+inline constexpr VarDef kAnalogInput[] = {
     {.member = "SignalType", .index = 0x2010 + N,
      .label = "Signal type|de|Signaltyp",
      .help = Pick<N>("Incoming signal type|de|Signaltyp am Eingangs",
@@ -200,7 +200,7 @@ constexpr VarDef kAnalogInput[] = {
 // The range of each input under a second name. Both take the decimal places
 // of the first input, each its own unit.
 template <int N>
-constexpr VarDef kRangeMirror[] = {
+inline constexpr VarDef kRangeMirror[] = {
     {.member = "LowerRange", .index = Pick<N>(0x21E0, 0x2200),
      .label = Pick<N>("AI1: Lower range value|de|AI1: Anfang Messbereich",
                       "AI2: Lower range value|de|AI2: Anfang Messbereich"),

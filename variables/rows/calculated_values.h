@@ -6,7 +6,7 @@
 namespace quendal::variables::channels::calculated_values {
 
 template <int N>
-constexpr VarDef kCalculatedValue[] = {
+inline constexpr VarDef kCalculatedValue[] = {
     {.member = "Type", .index = 0x3010 + N,
      .label = "Calculation|de|Berechnung",
      .help = "Type of calculation|de|Art der Berechnung",

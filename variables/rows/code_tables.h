@@ -9,16 +9,16 @@
 namespace quendal::variables::code_tables {
 
 // Entries 250 to 253 close most tables.
-constexpr EnumEntry kShared[] = {
+inline constexpr EnumEntry kShared[] = {
     {250, "Not used|fr|Non utilisé|de|Nicht verwendet|kt|siyousinai"},
     {251, "None|fr|Néant|de|Kein|kt|nasi"},
     {252, "Unknown|fr|Inconnu|de|Unbekannt|kt|mikakuninn"},
     {253, "Spcl|fr|Spécial|de|Sonder|kt|supesyaru"},
 };
 
-constexpr EnumGroup kClosingEntries[] = {{nullptr, kShared}};
+inline constexpr EnumGroup kClosingEntries[] = {{nullptr, kShared}};
 
-constexpr EnumEntry kTransferFunctionCode[] = {
+inline constexpr EnumEntry kTransferFunctionCode[] = {
     {0, "Linear|fr|Linéaire|de|Linear", "Linear"},
     {1, "Sq root|fr|Racine carrée|de|Radiziert", "Square root"},
     {2, "Sq root 3rd pwr", "Square root third power"},
@@ -31,40 +31,40 @@ constexpr EnumEntry kTransferFunctionCode[] = {
     {233, "Sq root 5th pwr + spcl crv", "Square root fifth power plus special curve"},
 };
 
-constexpr EnumEntry kAlarmSelectionCode[] = {
+inline constexpr EnumEntry kAlarmSelectionCode[] = {
     {0, "High|fr|Haut|de|Hoch"},
     {1, "Low|fr|Bas|de|Niedrig"},
     {239, "Hold last output value"},
 };
 
-constexpr EnumEntry kWriteProtectCode[] = {
+inline constexpr EnumEntry kWriteProtectCode[] = {
     {0, "No|fr|Non|de|Nein"},
     {1, "Yes|fr|Oui|de|Ja"},
 };
 
-constexpr EnumEntry kBurstModeControlCode[] = {
+inline constexpr EnumEntry kBurstModeControlCode[] = {
     {0, "Off|fr|Arrêt|de|Aus"},
     {1, "On|fr|Marche|de|Ein"},
 };
 
-constexpr EnumEntry kOperatingModeCode[] = {
+inline constexpr EnumEntry kOperatingModeCode[] = {
     {0, "Operating mode 0"},
 };
 
-constexpr EnumEntry kAnalogOutputNumbersCode[] = {
+inline constexpr EnumEntry kAnalogOutputNumbersCode[] = {
     {1, "Analog output 1|fr|Sortie analogique 1|de|Analogausgang 1"},
     {2, "Analog output 2|fr|Sortie analogique 2|de|Analogausgang 2"},
     {3, "Analog output 3|fr|Sortie analogique 3|de|Analogausgang 3"},
     {4, "Analog output 4|fr|Sortie analogique 4|de|Analogausgang 4"},
 };
 
-constexpr EnumEntry kUniqueDeviceTypeCode[] = {
+inline constexpr EnumEntry kUniqueDeviceTypeCode[] = {
     {0, "Device type 0"},
     {253, "Device type 253"},
     {254, "Device type 254"},
 };
 
-constexpr EnumEntry kPhysicalSignalingCodes[] = {
+inline constexpr EnumEntry kPhysicalSignalingCodes[] = {
     {0, "Bell 202 current|fr|Courant Bell 202|de|Bell 202 Strom|kt|.b.Bell 202 .e.dennryuu"},
     {1, "Bell 202 voltage|fr|Tension Bell 202|de|Bell 202 Spannung|kt|.b.Bell 202 .e.dennatu"},
     {2, "RS-485|fr|RS 485|kt|.b.RS-485.e."},
@@ -74,7 +74,7 @@ constexpr EnumEntry kPhysicalSignalingCodes[] = {
     {6, "Spcl|fr|Spécial|de|Sonder|kt|supesyaru"},
 };
 
-constexpr EnumEntry kFlagAssignment[] = {
+inline constexpr EnumEntry kFlagAssignment[] = {
     {1, "Multisnsr dev|fr|App multicapteur|de|Mehrsensorengerät|kt|marutisennsa- debaisu",
      "Multi Sensor Field Device|fr|Instrument multicapteur|de|Mehrfachsensor "
      "Feldgerät|kt|marutisennsa- fwi-rudodebaisu"},
@@ -86,7 +86,7 @@ constexpr EnumEntry kFlagAssignment[] = {
      "debaisu"},
 };
 
-constexpr EnumEntry kCompanyIdentificationCode[] = {
+inline constexpr EnumEntry kCompanyIdentificationCode[] = {
     {1, "Manufacturer 1"},     {2, "Manufacturer 2"},     {3, "Manufacturer 3"},
     {4, "Manufacturer 4"},     {5, "Manufacturer 5"},     {6, "Manufacturer 6"},
     {7, "Manufacturer 7"},     {8, "Manufacturer 8"},     {9, "Manufacturer 9"},
@@ -136,7 +136,7 @@ constexpr EnumEntry kCompanyIdentificationCode[] = {
     {139, "Manufacturer 139"}, {140, "Manufacturer 140"},
 };
 
-constexpr EnumEntry kMaterialCode[] = {
+inline constexpr EnumEntry kMaterialCode[] = {
     {0, "Material 0"},     {1, "Material 1"},     {2, "Material 2"},     {3, "Material 3"},
     {4, "Material 4"},     {5, "Material 5"},     {6, "Material 6"},     {7, "Material 7"},
     {8, "Material 8"},     {9, "Material 9"},     {10, "Material 10"},   {11, "Material 11"},
@@ -150,7 +150,7 @@ constexpr EnumEntry kMaterialCode[] = {
     {236, "Material 236"}, {237, "Material 237"}, {239, "Material 239"},
 };
 
-constexpr EnumEntry kRosemountModelCode[] = {
+inline constexpr EnumEntry kRosemountModelCode[] = {
     {1, "Model 1"},   {2, "Model 2"},   {3, "Model 3"},   {4, "Model 4"},   {5, "Model 5"},
     {6, "Model 6"},   {11, "Model 11"}, {12, "Model 12"}, {13, "Model 13"}, {14, "Model 14"},
     {15, "Model 15"}, {16, "Model 16"}, {17, "Model 17"}, {18, "Model 18"}, {19, "Model 19"},
@@ -161,33 +161,33 @@ constexpr EnumEntry kRosemountModelCode[] = {
     {40, "Model 40"}, {41, "Model 41"}, {42, "Model 42"}, {45, "Model 45"},
 };
 
-constexpr EnumEntry kRosemountAnalyticalModelCode[] = {
+inline constexpr EnumEntry kRosemountAnalyticalModelCode[] = {
     {6, "Model 6"},   {7, "Model 7"},   {10, "Model 10"}, {11, "Model 11"},
     {20, "Model 20"}, {21, "Model 21"}, {80, "Model 80"}, {81, "Model 81"},
 };
 
-constexpr EnumEntry kKayrayModelCode[] = {
+inline constexpr EnumEntry kKayrayModelCode[] = {
     {8, "Model 8"},
     {9, "Model 9"},
     {15, "Model 15"},
 };
 
-constexpr EnumEntry kMicroMotionModelCode[] = {
+inline constexpr EnumEntry kMicroMotionModelCode[] = {
     {7, "Model 7"},
     {20, "Model 20"},
     {21, "Model 21"},
     {30, "Model 30"},
 };
 
-constexpr std::uint16_t kLocal = C({12});
+inline constexpr std::uint16_t kLocal = C({12});
 
 // A table of these entries, then the shared entries 250 to 253.
-constexpr Type WithShared(std::span<const EnumEntry> entries) {
+inline constexpr Type WithShared(std::span<const EnumEntry> entries) {
   return {.code = kEnum, .size = 1, .bound = 253, .entries = entries, .groups = kClosingEntries};
 }
-constexpr Type Table(std::span<const EnumEntry> entries) { return Enum(1, entries); }
+inline constexpr Type Table(std::span<const EnumEntry> entries) { return Enum(1, entries); }
 
-constexpr VarDef Row(VariableName name, Type type) {
+inline constexpr VarDef Row(VariableName name, Type type) {
   return {.name = name, .shape = Shape::CodeTable, .classes = kLocal, .type = type};
 }
 

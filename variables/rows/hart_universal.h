@@ -6,25 +6,25 @@
 
 namespace quendal::variables::hart_universal {
 
-constexpr EnumEntry kManufacturer[] = {{243, "Velmora"}};
-constexpr EnumEntry kDeviceType[] = {{169, "Quendal"}};
-constexpr EnumEntry kResponseCode[] = {{0, "Success|fr|Succès|de|Erfolg|kt|seikou"}};
+inline constexpr EnumEntry kManufacturer[] = {{243, "Velmora"}};
+inline constexpr EnumEntry kDeviceType[] = {{169, "Quendal"}};
+inline constexpr EnumEntry kResponseCode[] = {{0, "Success|fr|Succès|de|Erfolg|kt|seikou"}};
 
 // Both take their descriptions from the code tables on every call.
-constexpr std::int32_t kSignalingValues[] = {0, 1, 2};
-constexpr std::int32_t kFlagBits[] = {1, 2, 4};
+inline constexpr std::int32_t kSignalingValues[] = {0, 1, 2};
+inline constexpr std::int32_t kFlagBits[] = {1, 2, 4};
 
 // Status classes of the device status bits: output classes as
 // {kind, flag 0, flag 1}, or status flags in the order they are set.
-constexpr OutputClassDef kPrimaryOutOfLimits[] = {{0, false, true}};
-constexpr OutputClassDef kOutputSaturated[] = {{2, false, true}};
-constexpr OutputClassDef kOutputFixed[] = {{2, true, false}};
-constexpr std::int32_t kMoreStatus[] = {13};
-constexpr std::int32_t kColdStart[] = {5};
-constexpr std::int32_t kConfigurationChanged[] = {5, 15};
-constexpr std::int32_t kMalfunction[] = {13};
+inline constexpr OutputClassDef kPrimaryOutOfLimits[] = {{0, false, true}};
+inline constexpr OutputClassDef kOutputSaturated[] = {{2, false, true}};
+inline constexpr OutputClassDef kOutputFixed[] = {{2, true, false}};
+inline constexpr std::int32_t kMoreStatus[] = {13};
+inline constexpr std::int32_t kColdStart[] = {5};
+inline constexpr std::int32_t kConfigurationChanged[] = {5, 15};
+inline constexpr std::int32_t kMalfunction[] = {13};
 
-constexpr BitEntry kDeviceStatusBits[] = {
+inline constexpr BitEntry kDeviceStatusBits[] = {
     {.mask = 1,
      .description =
          "Process applied to the primary variable is outside the operating limits of the field "
@@ -87,7 +87,7 @@ constexpr BitEntry kDeviceStatusBits[] = {
      .status_flags = kMalfunction},
 };
 
-constexpr Type Unsigned(std::int16_t size, Limit min = kNoLimit, Limit max = kNoLimit) {
+inline constexpr Type Unsigned(std::int16_t size, Limit min = kNoLimit, Limit max = kNoLimit) {
   return {.code = kUnsigned, .size = size, .min = min, .max = max};
 }
 

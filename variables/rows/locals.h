@@ -9,7 +9,7 @@ namespace quendal::variables::locals {
 
 // --- reserved and bookkeeping -------------------------------------------------
 
-constexpr EnumEntry kAbortReasons[] = {
+inline constexpr EnumEntry kAbortReasons[] = {
     {0, "Continue"},
     {1,
      "Download aborted, selected value in parameter \"Device specification\" does not fit "
@@ -27,38 +27,38 @@ constexpr EnumEntry kAbortReasons[] = {
      "Upload aborted, device has wrong identification data|de|Das Lesen vom Gerät wurde "
      "abgebrochen. Es ist nicht das richtige Gerät angeschlossen."},
 };
-constexpr EnumEntry kDynamicRefresh[] = {
+inline constexpr EnumEntry kDynamicRefresh[] = {
     {0, "No Refresh|de|keine Aktualisierung"}, {5, "after 5 sec|de|nach 5 Sek."},
     {10, "after 10 sec|de|nach 10 Sek."},      {20, "after 20 sec|de|nach 20 Sek."},
     {30, "after 30 sec|de|nach 30 Sek."},      {60, "after 60 sec|de|nach 60 Sek."},
 };
-constexpr EnumEntry kStaticRefresh[] = {
+inline constexpr EnumEntry kStaticRefresh[] = {
     {0, "No Refresh|de|keine Aktualisierung"}, {120, "after 2 min|de|nach 2 Min."},
     {300, "after 5 min|de|nach 5 Min."},       {600, "after 10 min|de|nach 10 Min."},
     {1200, "after 20 min|de|nach 20 Min."},    {1800, "after 30 min|de|nach 30 Min."},
     {3600, "after 60 min|de|nach 60 Min."},
 };
 // "Refresh" comes before "no refresh".
-constexpr EnumEntry kRefreshOnConnect[] = {
+inline constexpr EnumEntry kRefreshOnConnect[] = {
     {1, "Refresh Data Set|de|Datensatz Aktualisieren"},
     {0, "No Refresh|de|keine Aktualisierung "},
 };
 
-constexpr Type Signed(std::int16_t size, Limit min = kNoLimit) {
+inline constexpr Type Signed(std::int16_t size, Limit min = kNoLimit) {
   return {.code = kSigned, .size = size, .min = min};
 }
-constexpr Type Unsigned(std::int16_t size) { return {.code = kUnsigned, .size = size}; }
+inline constexpr Type Unsigned(std::int16_t size) { return {.code = kUnsigned, .size = size}; }
 
 // --- tank linearisation and table tools -----------------------------------------
 
-constexpr EnumEntry kLengthUnits[] = {
+inline constexpr EnumEntry kLengthUnits[] = {
     {0, "No tanklinearization|de|Keine Tanklinearisierung"},
     {1, "Meter|de|Meter"},
     {2, "Centimeter|de|Zentimeter"},
     {3, "Inch|de|Inch (Zoll)"},
     {4, "Feet|de|Feet (Fuß)"},
 };
-constexpr EnumEntry kVolumeUnits[] = {
+inline constexpr EnumEntry kVolumeUnits[] = {
     {0, "No tanklinearization|de|Keine Tanklinearisierung"},
     {1, "Meter^3|de|Meter^3"},
     {2, "Liter|de|Liter"},
@@ -66,20 +66,20 @@ constexpr EnumEntry kVolumeUnits[] = {
     {4, "Feet^3|de|Feet^3 (Fuß^3)"},
     {5, "US Gallon|de|US Gallonen"},
 };
-constexpr EnumEntry kUserUnit[] = {
+inline constexpr EnumEntry kUserUnit[] = {
     {0, "|en|User unit|de|Benutzereinheit|fr|Unité utilisateur|it|LIMITI UTENTE"}};
-constexpr EnumEntry kLevelType[] = {{2, "|en|Height Linearized|de|Höhe mit Kennlinie"}};
-constexpr EnumEntry kMeasurandCombined[] = {
+inline constexpr EnumEntry kLevelType[] = {{2, "|en|Height Linearized|de|Höhe mit Kennlinie"}};
+inline constexpr EnumEntry kMeasurandCombined[] = {
     {0, "|en|Height and Volume|de|Höhe und Volumen|fr|Niveau et Volume|it|Altezza e volume"}};
-constexpr EnumEntry kMeasurandLinearized[] = {
+inline constexpr EnumEntry kMeasurandLinearized[] = {
     {0,
      "|en|Pressure and Volume|de|Druck und Volumen|fr|Pression et Volume|it|Pressione e volume"}};
-constexpr EnumEntry kTankShapes[] = {
+inline constexpr EnumEntry kTankShapes[] = {
     {5, "HydrostaticCircularModules"},    {6, "HydrostaticCylinder"}, {7, "HydrostaticCylinder90"},
     {8, "HydrostaticRectangularModules"}, {9, "HydrostaticSphere"},
 };
-constexpr EnumEntry kTableDisplayTypes[] = {{0, "Undefined"}, {1, "Standard"}, {2, "DipTable"}};
-constexpr EnumEntry kTableKeys[] = {
+inline constexpr EnumEntry kTableDisplayTypes[] = {{0, "Undefined"}, {1, "Standard"}, {2, "DipTable"}};
+inline constexpr EnumEntry kTableKeys[] = {
     {0, "LinTable"},
     {1,
      "|en|linearisation table|de|Linearisierungs Tabelle|fr|Table de "
@@ -87,11 +87,11 @@ constexpr EnumEntry kTableKeys[] = {
     {2, "not monoton"}};
 // The instance keys of the two tables differ only in entry 1.
 template <int Table>
-constexpr EnumEntry kInstanceKeys[] = {
+inline constexpr EnumEntry kInstanceKeys[] = {
     {0, "HA_F3_A9_0401"}, {1, Table == 0 ? "LE:1" : "LE:2"}, {2, "Quendal|de|Quendal"}, {3, ""},
     {4, "01.01"},         {5, "|en|Tables|de|Tabellen"},
 };
-constexpr EnumEntry kTransferStates[] = {
+inline constexpr EnumEntry kTransferStates[] = {
     {0, "IDLE"},
     {1, "UPLOAD_STARTED"},
     {2, "UPLOAD_ENDED"},
@@ -116,7 +116,7 @@ constexpr EnumEntry kTransferStates[] = {
     {21, "INVALID"},
 };
 
-constexpr Type Float(std::string_view format, Limit min = kNoLimit, Limit max = kNoLimit,
+inline constexpr Type Float(std::string_view format, Limit min = kNoLimit, Limit max = kNoLimit,
                      bool min_before_max = false) {
   return {.code = kFloat,
           .display = format,
@@ -126,14 +126,14 @@ constexpr Type Float(std::string_view format, Limit min = kNoLimit, Limit max = 
           .min_before_max = min_before_max};
 }
 // Custom unit factors of mass and pressure: the minimum goes first.
-constexpr Type UnitFactor() { return Float(".6f", LDouble(1e-06), L(1000000), true); }
+inline constexpr Type UnitFactor() { return Float(".6f", LDouble(1e-06), L(1000000), true); }
 // Points of the table tool.
-constexpr Type TablePoint() { return Float("5.3f", L(-1000000), L(1000000)); }
-constexpr Type ScaleOfTableOne() { return {.code = kDouble, .display = ".12g", .edit = "%G"}; }
+inline constexpr Type TablePoint() { return Float("5.3f", L(-1000000), L(1000000)); }
+inline constexpr Type ScaleOfTableOne() { return {.code = kDouble, .display = ".12g", .edit = "%G"}; }
 
-constexpr std::uint16_t kLocal = C({12});
+inline constexpr std::uint16_t kLocal = C({12});
 // Four of the tool variables carry flag 2 instead.
-constexpr std::uint16_t kToolFlag = C({2});
+inline constexpr std::uint16_t kToolFlag = C({2});
 
 inline constexpr VarDef kRows[] = {
     {.name = "__DDC__INVOKEFUNCTIONID",
@@ -232,9 +232,9 @@ inline constexpr VarDef kRows[] = {
 };
 
 // The two tables share the texts of their units.
-constexpr std::string_view kHeightUnitLabel =
+inline constexpr std::string_view kHeightUnitLabel =
     "Length unit of tank linearization|de|Längeneinheit der Tanklinearisierung";
-constexpr std::string_view kHeightUnitHelp =
+inline constexpr std::string_view kHeightUnitHelp =
     "Length unit for correct calculation of linearization points considering the adjusted "
     "volume and height unit. This parameter only has affect on the calculation of "
     "linearization points using the tool tank linearization and will not be transfered to "
@@ -242,9 +242,9 @@ constexpr std::string_view kHeightUnitHelp =
     "Berücksichtigung der eingestellten Längen- und Volumeneinheit. Dieser Parameter hat "
     "nur Auswirkungen auf die Berechnung der Stützstellen durch das Modul "
     "Tanklinearisierung und wird nicht ans Gerät übertragen.";
-constexpr std::string_view kVolumeUnitLabel =
+inline constexpr std::string_view kVolumeUnitLabel =
     "Volume unit of tank linearization|de|Volumeneinheit der Tanklinearisierung";
-constexpr std::string_view kVolumeUnitHelp =
+inline constexpr std::string_view kVolumeUnitHelp =
     "Volume unit for correct calculation of linearization points considering the adjusted "
     "volume and height unit. This parameter only has affect on the calculation of "
     "linearization points using the tool tank linearization and will not be transfered to "

@@ -6,7 +6,7 @@
 namespace quendal::variables::channels::outputs {
 
 template <int N>
-constexpr VarDef kAnalogOutput[] = {
+inline constexpr VarDef kAnalogOutput[] = {
     {.member = "Source", .index = 0x4010 + N,
      .label = "Assignment|de|Zuordnung",
      .help = Pick<N>("Choose which channel the analog output refers to.|de|Wählen Sie aus, auf "
@@ -56,7 +56,7 @@ constexpr VarDef kAnalogOutput[] = {
 };
 
 template <int N>
-constexpr VarDef kRelay[] = {
+inline constexpr VarDef kRelay[] = {
     {.member = "Source", .index = 0x5010 + N,
      .label = "Assignment|de|Zuordnung",
      .help = Pick<N>("Choose which channel the set point refers to / The set point is valid for "
