@@ -132,14 +132,7 @@ constexpr CollectionDef kCollectionDefs[] = {
     {"LinearisationVariables_01_00", "Lin Table 2", kVariables01_00},
 };
 
-constexpr bool InRegistrationOrder() {
-  if (std::size(kCollectionDefs) != kCollectionNames.size()) return false;
-  for (std::size_t i = 0; i < kCollectionNames.size(); ++i) {
-    if (kCollectionDefs[i].name != kCollectionNames[i]) return false;
-  }
-  return true;
-}
-static_assert(InRegistrationOrder());
+static_assert(InRegistrationOrder(kCollectionDefs, kCollectionNames));
 
 void Fill(const CollectionDef& def, hostmodel::ComponentModel& model,
           hostmodel::DDCollection& obj) {
