@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "catalog/texts.h"
 #include "catalog/names.h"
@@ -132,25 +133,39 @@ constexpr CollectionDef kCollectionDefs[] = {
     {"LinearisationVariables_01_00", "Lin Table 2", kVariables01_00},
 };
 
-constexpr bool InRegistrationOrder() {
-  if (std::size(kCollectionDefs) != kCollectionNames.size()) return false;
-  for (std::size_t i = 0; i < kCollectionNames.size(); ++i) {
-    if (kCollectionDefs[i].name != kCollectionNames[i]) return false;
-  }
-  return true;
-}
-static_assert(InRegistrationOrder());
+static_assert(InRegistrationOrder(kCollectionDefs, kCollectionNames));
 
-void Fill(const CollectionDef& def, hostmodel::ComponentModel& model,
-          hostmodel::DDCollection& obj) {
+// Each collection's member names and targets as kept texts, looked up once
+// for all collections: a computation then only hands them over.
+struct MemberTexts {
+  const std::string* name;
+  const std::string* target;
+  ItemKind kind;
+};
+
+const std::vector<MemberTexts>& MemberTextsOf(std::size_t index) {
+  static const auto all = [] {
+    std::array<std::vector<MemberTexts>, std::size(kCollectionDefs)> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      for (const auto& m : kCollectionDefs[i].members) {
+        texts[i].push_back({&StaticText(m.name), &StaticText(m.target), m.kind});
+      }
+    }
+    return texts;
+  }();
+  return all[index];
+}
+
+void Fill(std::size_t index, hostmodel::ComponentModel& model, hostmodel::DDCollection& obj) {
   auto& factory = model.Factory();
+  const CollectionDef& def = kCollectionDefs[index];
   if (!def.label.empty()) obj.SetLabel(StaticText(def.label));
   obj.SetMembers(factory.NewCollectionMemberList());
-  for (const auto& m : def.members) {
+  for (const auto& m : MemberTextsOf(index)) {
     auto member = factory.NewCollectionMember();
-    member->SetName(StaticText(m.name));
+    member->SetName(*m.name);
     auto ref = factory.NewItemRef();
-    ref->Set(StaticText(m.target), m.kind);
+    ref->Set(*m.target, m.kind);
     member->SetRef(std::move(ref));
     member->SetDescription(EmptyText());
     member->SetHelp(EmptyText());
@@ -163,7 +178,7 @@ void Fill(const CollectionDef& def, hostmodel::ComponentModel& model,
 bool ComputeCollection(int index, hostmodel::Kernel&, hostmodel::ComponentModel& model,
                        hostmodel::Ptr<hostmodel::DDCollection>& obj) {
   if (index < 0 || static_cast<std::size_t>(index) >= std::size(kCollectionDefs)) return false;
-  Fill(kCollectionDefs[index], model, *obj);
+  Fill(static_cast<std::size_t>(index), model, *obj);
   return true;
 }
 

@@ -149,14 +149,7 @@ constexpr CommandDef kCommandDefs[] = {
     {"write_index_parameter", 171, 1, 1, kWriteIndexRequest, kWriteIndexReply, kWriteIndexCodes},
 };
 
-constexpr bool InRegistrationOrder() {
-  if (std::size(kCommandDefs) != kCommandNames.size()) return false;
-  for (std::size_t i = 0; i < kCommandNames.size(); ++i) {
-    if (kCommandDefs[i].name != kCommandNames[i]) return false;
-  }
-  return true;
-}
-static_assert(InRegistrationOrder());
+static_assert(InRegistrationOrder(kCommandDefs, kCommandNames));
 
 class Builder {
  public:

@@ -32,4 +32,15 @@ inline constexpr auto kCollectionNames = std::to_array<std::string_view>({
 #include "catalog/items.def"
 });
 
+// Whether a table's rows stand under the names, and in the order, that
+// registered them; each table checks itself with it while compiling.
+template <class Rows, std::size_t N>
+constexpr bool InRegistrationOrder(const Rows& rows, const std::array<std::string_view, N>& names) {
+  if (std::size(rows) != N) return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (rows[i].name != names[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace quendal::catalog

@@ -14,6 +14,8 @@ namespace quendal::methods::actions {
 
 // Which twin of an action runs; each does its work only in its own mode.
 enum class Twin { kOnline, kOffline };
+inline constexpr auto kOn = Twin::kOnline;
+inline constexpr auto kOff = Twin::kOffline;
 
 // Reads loc_isOnline: true when the twin's work runs (1 online, 0 offline).
 bool Gate(Run& run, Twin twin);

@@ -169,10 +169,8 @@ void Application(Run& run) {
   if (!online) run.Save();
 }
 
-constexpr auto kOn = Twin::kOnline;
-constexpr auto kOff = Twin::kOffline;
 
-constexpr BodyDef kBodies[] = {
+constexpr BodyDef kConfigurationBodies[] = {
     {"post_edit_Param_Calc_Type_0_online", CalcType0<kOn>},
     {"post_edit_Param_Calc_Type_0_offline", CalcType0<kOff>},
     {"post_edit_Param_Calc_Type_1_online", CalcType1<kOn>},
@@ -186,7 +184,7 @@ constexpr BodyDef kBodies[] = {
 std::span<const BodyDef> ConfigurationBodies() {
   static const std::vector<BodyDef> all = [] {
     std::vector<BodyDef> v(SignalBodies().begin(), SignalBodies().end());
-    v.insert(v.end(), std::begin(kBodies), std::end(kBodies));
+    v.insert(v.end(), std::begin(kConfigurationBodies), std::end(kConfigurationBodies));
     return v;
   }();
   return all;

@@ -194,10 +194,8 @@ void SignalRange0(Run& run) {
   SetBarLimits(run, kInput0);
 }
 
-constexpr auto kOn = Twin::kOnline;
-constexpr auto kOff = Twin::kOffline;
 
-constexpr BodyDef kBodies[] = {
+constexpr BodyDef kSignalBodies[] = {
     {"post_edit_Param_AI_SignalType_0_online", SignalType0<kOn>},
     {"post_edit_Param_AI_SignalType_0_offline", SignalType0<kOff>},
     {"post_edit_Param_AI_SignalType_1_online", SignalType1<kOn>},
@@ -216,6 +214,6 @@ void ClearSources(Run& run, std::int16_t value, bool write) {
   }
 }
 
-std::span<const BodyDef> SignalBodies() { return kBodies; }
+std::span<const BodyDef> SignalBodies() { return kSignalBodies; }
 
 }  // namespace quendal::methods

@@ -89,7 +89,7 @@ void PostReadFcHwOptions(Run& run) {
   run.Save();
 }
 
-constexpr BodyDef kBodies[] = {
+constexpr BodyDef kHookBodies[] = {
     {"__DDC__init_upload", InitUpload},
     {"__DDC__init_download", InitDownload},
     {"__DDC__post_download", PostDownload},
@@ -99,6 +99,6 @@ constexpr BodyDef kBodies[] = {
 
 }  // namespace
 
-std::span<const BodyDef> HookBodies() { return kBodies; }
+std::span<const BodyDef> HookBodies() { return kHookBodies; }
 
 }  // namespace quendal::methods

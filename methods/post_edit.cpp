@@ -16,7 +16,7 @@ void StoreResetOnline(Run& run) {
 }
 
 // Actions that only read loc_isOnline (some attached to no variable).
-constexpr BodyDef kBodies[] = {
+constexpr BodyDef kPostEditBodies[] = {
     {"post_edit_Param_AI_Tag_1_online", actions::OnlyReadsMode},
     {"post_edit_Param_AI_Tag_1_offline", actions::OnlyReadsMode},
     {"post_edit_Param_Calc_Faktor_1_online", actions::OnlyReadsMode},
@@ -35,7 +35,7 @@ std::span<const BodyDef> PostEditBodies() {
   static const std::vector<BodyDef> all = [] {
     std::vector<BodyDef> v;
     for (auto family : {TankUnitBodies(), SourceBodies(), MirrorBodies(), DeviceSetupBodies(),
-                        std::span<const BodyDef>(kBodies)}) {
+                        std::span<const BodyDef>(kPostEditBodies)}) {
       v.insert(v.end(), family.begin(), family.end());
     }
     return v;

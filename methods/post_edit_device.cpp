@@ -13,8 +13,8 @@ constexpr std::string_view kDeviceOptions2 = "Param_FC_HW_Options2";
 constexpr std::string_view kDeviceOptionsCopy = "DDCsingleStorage_copy_of_Param_FC_HW_Options";
 
 // Device options with a second channel: "2-channel", "2-channel + relay".
-constexpr std::int32_t kTwoChannels = 1;
-constexpr std::int32_t kTwoChannelsWithRelay = 5;
+constexpr std::int32_t kOptionsTwoChannels = 1;
+constexpr std::int32_t kOptionsTwoChannelsWithRelay = 5;
 // Application values.
 constexpr std::int16_t kApplicationTwoChannels = 1;
 constexpr std::int16_t kApplicationOneChannel = 2;
@@ -74,7 +74,7 @@ void DeviceOptions2Online(Run& run) {
 // Offline a dataset for other device options gets the matching defaults: a
 // one-channel device loses its second input, calculations and sources.
 void ApplyDeviceOptions(Run& run) {
-  if (run.Long(kDeviceOptions) == kTwoChannels || run.Long(kDeviceOptions) == kTwoChannelsWithRelay) {
+  if (run.Long(kDeviceOptions) == kOptionsTwoChannels || run.Long(kDeviceOptions) == kOptionsTwoChannelsWithRelay) {
     run.Set("Param_Application", kApplicationTwoChannels);
   } else {
     run.Set("Param_Application", kApplicationOneChannel);
@@ -105,7 +105,7 @@ void DeviceOptions2Offline(Run& run) {
   ApplyDeviceOptions(run);
 }
 
-constexpr BodyDef kBodies[] = {
+constexpr BodyDef kDeviceSetupBodies[] = {
     {"post_edit_set_AI1_decimal_places", AI1DecimalPlaces},
     {"post_edit_set_AI2_decimal_places", AI2DecimalPlaces},
     {"post_edit_Param_FC_HW_Options_online", DeviceOptionsOnline},
@@ -116,6 +116,6 @@ constexpr BodyDef kBodies[] = {
 
 }  // namespace
 
-std::span<const BodyDef> DeviceSetupBodies() { return kBodies; }
+std::span<const BodyDef> DeviceSetupBodies() { return kDeviceSetupBodies; }
 
 }  // namespace quendal::methods

@@ -81,10 +81,8 @@ void MirrorAction(Run& run) {
   }
 }
 
-constexpr auto kOn = Twin::kOnline;
-constexpr auto kOff = Twin::kOffline;
 
-constexpr BodyDef kBodies[] = {
+constexpr BodyDef kMirrorBodies[] = {
     {"post_edit_Param_AI_LowerRange_AI1_online", MirrorAction<0, kOn>},
     {"post_edit_Param_AI_LowerRange_AI1_offline", MirrorAction<0, kOff>},
     {"post_edit_Param_AI_UpperRange_AI1_online", MirrorAction<1, kOn>},
@@ -121,6 +119,6 @@ constexpr BodyDef kBodies[] = {
 
 }  // namespace
 
-std::span<const BodyDef> MirrorBodies() { return kBodies; }
+std::span<const BodyDef> MirrorBodies() { return kMirrorBodies; }
 
 }  // namespace quendal::methods

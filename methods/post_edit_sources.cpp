@@ -65,10 +65,8 @@ void RelaySource(Run& run) {
   }
 }
 
-constexpr auto kOn = Twin::kOnline;
-constexpr auto kOff = Twin::kOffline;
 
-constexpr BodyDef kBodies[] = {
+constexpr BodyDef kSourceBodies[] = {
     {"post_edit_Param_AO_Source_0_online", OutputSource<kOutput0, kOn>},
     {"post_edit_Param_AO_Source_0_offline", OutputSource<kOutput0, kOff>},
     {"post_edit_Param_AO_Source_1_online", OutputSource<kOutput1, kOn>},
@@ -81,6 +79,6 @@ constexpr BodyDef kBodies[] = {
 
 }  // namespace
 
-std::span<const BodyDef> SourceBodies() { return kBodies; }
+std::span<const BodyDef> SourceBodies() { return kSourceBodies; }
 
 }  // namespace quendal::methods

@@ -182,10 +182,8 @@ void Math2CalcUnit(Run& run) {
   CalcUnit1Texts(run, texts);
 }
 
-constexpr auto kOn = Twin::kOnline;
-constexpr auto kOff = Twin::kOffline;
 
-constexpr BodyDef kBodies[] = {
+constexpr BodyDef kTankUnitBodies[] = {
     {"post_edit_Param_HeightUnit_00", HeightUnit00},
     {"post_edit_Param_VolumeUnit_00", VolumeUnit00},
     {"post_edit_Param_HeightUnit_01", HeightUnit01},
@@ -208,6 +206,6 @@ constexpr BodyDef kBodies[] = {
 
 }  // namespace
 
-std::span<const BodyDef> TankUnitBodies() { return kBodies; }
+std::span<const BodyDef> TankUnitBodies() { return kTankUnitBodies; }
 
 }  // namespace quendal::methods

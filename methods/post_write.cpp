@@ -71,7 +71,7 @@ void RefreshHardwareOnline(Run& run) {
   run.Read("Param_Refresh_HW_Config");
 }
 
-constexpr BodyDef kBodies[] = {
+constexpr BodyDef kPostWriteBodies[] = {
     {"post_write_Param_Calc_ResetMinMax_0_offline", OnlyReadsMode},
     {"post_write_Param_Calc_ResetMinMax_0_online", ResetMinMaxOnline<kCalcReset0>},
     {"post_write_Param_Calc_ResetMinMax_1_offline", OnlyReadsMode},
@@ -96,6 +96,6 @@ constexpr BodyDef kBodies[] = {
 
 }  // namespace
 
-std::span<const BodyDef> PostWriteBodies() { return kBodies; }
+std::span<const BodyDef> PostWriteBodies() { return kPostWriteBodies; }
 
 }  // namespace quendal::methods

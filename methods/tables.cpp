@@ -128,7 +128,7 @@ void MarkInvalid(Run& run, int t) {
 void AbortTable00(Run& run) { MarkInvalid(run, 0); }
 void AbortTable01(Run& run) { MarkInvalid(run, 1); }
 
-constexpr BodyDef kBodies[] = {
+constexpr BodyDef kTableBodies[] = {
     {"ReadTableFromDevice_00", ReadTable00},
     {"ReadTableFromDevice_01", ReadTable01},
     {"WriteTableToDevice_00", WriteTable00},
@@ -141,6 +141,6 @@ constexpr BodyDef kBodies[] = {
 
 }  // namespace
 
-std::span<const BodyDef> TableBodies() { return kBodies; }
+std::span<const BodyDef> TableBodies() { return kTableBodies; }
 
 }  // namespace quendal::methods

@@ -62,14 +62,7 @@ constexpr ArrayDef kArrays[] = {
     {"YValue_01_00", &TablePoints<1, 1>},
 };
 
-constexpr bool InRegistrationOrder() {
-  if (std::size(kArrays) != catalog::kArrayNames.size()) return false;
-  for (std::size_t i = 0; i < catalog::kArrayNames.size(); ++i) {
-    if (kArrays[i].name != catalog::kArrayNames[i]) return false;
-  }
-  return true;
-}
-static_assert(InRegistrationOrder());
+static_assert(catalog::InRegistrationOrder(kArrays, catalog::kArrayNames));
 
 }  // namespace
 
