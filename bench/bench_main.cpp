@@ -61,6 +61,8 @@ std::vector<Goal> Goals() {
        Compare::Times, 0},
       {"HART-IP command 170 round trip / bare TCP echo", "HartIpCommand170", "echo_us", "x_echo",
        Compare::Counter, 1.2},
+      {"(floor) the same echo served by an asio event loop / bare echo", "HartIpCommand170", "echo_us",
+       "x_asio_echo", Compare::Counter, 0},
       {"process: ddhost describe --json / ddhost info (CPU)", "DescribeProcess", "info_us", "x_info",
        Compare::Counter, 2.0},
   });
@@ -149,7 +151,12 @@ void PrintGoals(const std::map<std::string, Result>& results) {
         auto ratio = Counter(*figure, goal.counter);
         if (!ratio) continue;
         value = Fixed(*ratio);
-        if (auto time = Counter(*figure, goal.baseline)) base = Micros(*time * NanosPer(goal.baseline));
+        // The figure as the ratio says it: one benchmark may time several
+        // things against the same baseline.
+        if (auto time = Counter(*figure, goal.baseline)) {
+          base = Micros(*time * NanosPer(goal.baseline));
+          figure_text = Micros(*ratio * *time * NanosPer(goal.baseline));
+        }
         break;
       }
       case Compare::CounterAbove:

@@ -1,8 +1,11 @@
 // What HART-IP costs over the bare network: a command-170 round trip to the
 // simulated device through a HART-IP session, against a loopback TCP echo
 // of the same request and reply sizes (the counter x_echo is the ratio of
-// their medians, goal at most 1.2); and the server's round trips per second
-// with 1 to 64 clients, each on its own thread.
+// their medians, goal at most 1.2); the same echo served by an asio event
+// loop as the HART-IP server reads and writes (x_asio_echo: what waiting on
+// an event loop instead of in a receive costs before any HART-IP work); and
+// the server's round trips per second with 1 to 64 clients, each on its own
+// thread.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -16,6 +19,8 @@
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#include <asio.hpp>
 
 #include "device/simulated_quendal.h"
 #include "hart/hartip.h"
@@ -91,6 +96,58 @@ class Echo {
   std::thread thread_;
 };
 
+// The same echo served by an asio event loop on its own thread, reading and
+// writing as the HART-IP server does: a read of what is there handed over by
+// the loop, the answer written at once.
+class AsioEcho {
+ public:
+  AsioEcho(std::size_t in, std::size_t out) : in_(in), out_(out), request_(in, 0xAA), reply_(out) {
+    acceptor_.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket s) {
+      if (ec) return;
+      peer_ = std::make_unique<asio::ip::tcp::socket>(std::move(s));
+      peer_->set_option(asio::ip::tcp::no_delay(true));
+      peer_->non_blocking(true);
+      Read();
+    });
+    thread_ = std::thread([this] { io_.run(); });
+    asio::ip::tcp::socket client(io_client_);
+    client.connect(acceptor_.local_endpoint());
+    client.set_option(asio::ip::tcp::no_delay(true));
+    fd_ = client.release();
+  }
+  ~AsioEcho() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    io_.stop();
+    thread_.join();
+  }
+  void RoundTrip() {
+    ::send(fd_, request_.data(), in_, MSG_NOSIGNAL);
+    ::recv(fd_, reply_.data(), out_, MSG_WAITALL);
+  }
+
+ private:
+  void Read() {
+    peer_->async_read_some(asio::buffer(chunk_), [this](const asio::error_code& ec, std::size_t n) {
+      if (ec) return;
+      received_ += n;
+      for (; received_ >= in_; received_ -= in_) {
+        asio::error_code ignored;
+        asio::write(*peer_, asio::buffer(answer_), ignored);
+      }
+      Read();
+    });
+  }
+  std::size_t in_, out_, received_ = 0;
+  Bytes request_, reply_, answer_ = Bytes(out_, 0x55);
+  std::array<std::uint8_t, 2048> chunk_{};
+  asio::io_context io_, io_client_;
+  asio::ip::tcp::acceptor acceptor_{io_, {asio::ip::address_v4::loopback(), 0}};
+  std::unique_ptr<asio::ip::tcp::socket> peer_;
+  std::thread thread_;
+  int fd_ = -1;
+};
+
 double Median(std::vector<double>& v) {
   if (v.empty()) return 0;
   std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
@@ -106,22 +163,29 @@ void HartIpCommand170(benchmark::State& state) {
   const Bytes request = ReadActAI1();
   const Bytes reply = client.Exchange(request);
   // The same sizes on the wire: header and PDU each way (the request without preambles).
-  Echo echo(hart::ip::kHeaderSize + request.size() - 5, hart::ip::kHeaderSize + reply.size());
-  std::vector<double> hartip_us, echo_us;
+  const std::size_t in = hart::ip::kHeaderSize + request.size() - 5, out = hart::ip::kHeaderSize + reply.size();
+  Echo echo(in, out);
+  AsioEcho asio_echo(in, out);
+  std::vector<double> hartip_us, echo_us, asio_echo_us;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     benchmark::DoNotOptimize(client.Exchange(request));
     const auto t1 = Clock::now();
     echo.RoundTrip();
     const auto t2 = Clock::now();
+    asio_echo.RoundTrip();
+    const auto t3 = Clock::now();
     hartip_us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     echo_us.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    asio_echo_us.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  const double hartip = Median(hartip_us), bare = Median(echo_us);
+  const double hartip = Median(hartip_us), bare = Median(echo_us), looped = Median(asio_echo_us);
   state.counters["x_echo"] = bare > 0 ? hartip / bare : 0;
+  state.counters["x_asio_echo"] = bare > 0 ? looped / bare : 0;
   state.counters["hartip_us"] = hartip;
   state.counters["echo_us"] = bare;
+  state.counters["asio_echo_us"] = looped;
 }
 BENCHMARK(HartIpCommand170)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
