@@ -1,5 +1,5 @@
 // ddhost-web: the device's page in a browser. Serves the page built into
-// ddhost and its JSON API on loopback until interrupted, and prints the
+// this program and its JSON API on loopback until interrupted, and prints the
 // address to open, with the session token that every change must carry.
 #include <atomic>
 #include <csignal>
