@@ -58,7 +58,7 @@ using CommandName = ItemName<kCommands>;
 // The position of a name made of pieces (a channel's prefix, member and
 // suffix), found while compiling; -1 when not registered.
 template <std::size_t N>
-inline constexpr int FindJoined(const NameIndex<N>& index, std::initializer_list<std::string_view> parts) {
+constexpr int FindJoined(const NameIndex<N>& index, std::initializer_list<std::string_view> parts) {
   char text[96]{};
   std::size_t n = 0;
   for (std::string_view part : parts) {
@@ -69,10 +69,10 @@ inline constexpr int FindJoined(const NameIndex<N>& index, std::initializer_list
   }
   return index.Find(std::string_view(text, n));
 }
-inline constexpr int FindVariable(std::initializer_list<std::string_view> parts) {
+constexpr int FindVariable(std::initializer_list<std::string_view> parts) {
   return FindJoined(kVariables, parts);
 }
-inline constexpr int FindMethod(std::initializer_list<std::string_view> parts) {
+constexpr int FindMethod(std::initializer_list<std::string_view> parts) {
   return FindJoined(kMethods, parts);
 }
 

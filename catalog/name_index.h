@@ -14,7 +14,7 @@
 namespace quendal::catalog {
 
 // Eight bytes of a name as one little-endian word; while compiling, byte by byte.
-inline constexpr std::uint64_t Word(const char* p, std::size_t n = 8) {
+constexpr std::uint64_t Word(const char* p, std::size_t n = 8) {
   if (!std::is_constant_evaluated() && n == 8) {
     std::uint64_t w;
     std::memcpy(&w, p, 8);
@@ -27,7 +27,7 @@ inline constexpr std::uint64_t Word(const char* p, std::size_t n = 8) {
 
 // A word at a time: a dispatch hashes the name of every request, so the hash
 // costs a handful of instructions for a name of thirty characters.
-inline constexpr std::uint32_t HashName(std::string_view s) {
+constexpr std::uint32_t HashName(std::string_view s) {
   constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
   const char* p = s.data();
   const std::size_t size = s.size();
@@ -48,7 +48,7 @@ inline constexpr std::uint32_t HashName(std::string_view s) {
 }
 
 // Equal names, compared a word at a time.
-inline constexpr bool SameName(std::string_view a, std::string_view b) {
+constexpr bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   if (std::is_constant_evaluated() || a.size() < 8) return a == b;
   const std::size_t size = a.size();
@@ -59,7 +59,7 @@ inline constexpr bool SameName(std::string_view a, std::string_view b) {
   return at == size || Word(a.data() + size - 8) == Word(b.data() + size - 8);
 }
 
-inline constexpr std::size_t SlotCount(std::size_t n) {
+constexpr std::size_t SlotCount(std::size_t n) {
   std::size_t s = 1;
   while (s < 2 * n) s <<= 1;
   return s;

@@ -18,7 +18,7 @@ using Ptr = std::shared_ptr<T>;
 using VBool = std::int16_t;
 inline constexpr VBool kTrue = -1;
 inline constexpr VBool kFalse = 0;
-inline constexpr VBool ToVBool(bool b) { return b ? kTrue : kFalse; }
+constexpr VBool ToVBool(bool b) { return b ? kTrue : kFalse; }
 
 // Item kinds of the registry.
 enum class ItemKind : std::int32_t {

@@ -17,7 +17,7 @@ inline constexpr std::string_view kSuffix[] = {"On", "Off", "On_Exp", "Off_Exp"}
 // Hands the pieces of a name template to `put`: '*' is the channel index,
 // '$' the variant's suffix (On, Off, On_Exp, Off_Exp), '#' the step number.
 template <class Put>
-inline constexpr void Instantiate(std::string_view pattern, Variant variant, int n, int step, Put put) {
+constexpr void Instantiate(std::string_view pattern, Variant variant, int n, int step, Put put) {
   for (const char& c : pattern) {
     const char digits[3] = {static_cast<char>('0' + step / 10), static_cast<char>('0' + step % 10),
                             static_cast<char>('0' + n)};
@@ -31,7 +31,7 @@ inline constexpr void Instantiate(std::string_view pattern, Variant variant, int
 }
 
 // The entry's name for one instance and step, looked up in its kind's list.
-inline constexpr bool Registered(std::string_view pattern, hostmodel::ItemKind kind, const MenuDef& menu,
+constexpr bool Registered(std::string_view pattern, hostmodel::ItemKind kind, const MenuDef& menu,
                           int n, int step) {
   char text[96]{};
   std::size_t size = 0;
@@ -49,7 +49,7 @@ inline constexpr bool Registered(std::string_view pattern, hostmodel::ItemKind k
   }
 }
 
-inline constexpr bool RowsRegistered(std::span<const Row> rows, const MenuDef& menu, int n) {
+constexpr bool RowsRegistered(std::span<const Row> rows, const MenuDef& menu, int n) {
   const Marks instance = MarkOf(menu.variant, n);
   for (const Row& row : rows) {
     if ((row.marks & instance) == 0) continue;
@@ -79,7 +79,7 @@ inline constexpr bool RowsRegistered(std::span<const Row> rows, const MenuDef& m
 }
 
 // True when every entry of every menu names a registered item.
-inline constexpr bool EntriesRegistered(std::span<const MenuDef> menus) {
+constexpr bool EntriesRegistered(std::span<const MenuDef> menus) {
   for (const MenuDef& menu : menus) {
     if (!menu.name.registered() || !RowsRegistered(menu.family->rows, menu, menu.channel)) {
       return false;

@@ -26,7 +26,7 @@ inline constexpr Marks kAll = 0xFF;
 inline constexpr Marks kChannel0 = 0x55;
 inline constexpr Marks kChannel1 = 0xAA;
 
-inline constexpr Marks MarkOf(Variant v, int channel) {
+constexpr Marks MarkOf(Variant v, int channel) {
   return static_cast<Marks>(1u << (2 * static_cast<unsigned>(v) + static_cast<unsigned>(channel)));
 }
 
@@ -65,27 +65,27 @@ struct Row {
   std::uint8_t first = 0, last = 0;
 };
 
-inline constexpr Row Var(std::string_view name, Marks marks = kAll, When when = When::Always) {
+constexpr Row Var(std::string_view name, Marks marks = kAll, When when = When::Always) {
   return {.name = name, .marks = marks, .when = when};
 }
 // A variable whose path carries flag 1 in the instances `flagged`.
-inline constexpr Row FlaggedVar(std::string_view name, Marks flagged) {
+constexpr Row FlaggedVar(std::string_view name, Marks flagged) {
   return {.name = name, .flagged = flagged};
 }
-inline constexpr Row Sub(std::string_view name, Marks marks = kAll, When when = When::Always) {
+constexpr Row Sub(std::string_view name, Marks marks = kAll, When when = When::Always) {
   return {.name = name, .kind = hostmodel::ItemKind::Menu, .marks = marks, .when = when};
 }
-inline constexpr Row Method(std::string_view name) {
+constexpr Row Method(std::string_view name) {
   return {.name = name, .kind = hostmodel::ItemKind::Method};
 }
-inline constexpr Row Steps(std::string_view names, std::uint8_t first, std::uint8_t last,
+constexpr Row Steps(std::string_view names, std::uint8_t first, std::uint8_t last,
                     Marks marks = kAll) {
   return {.shape = Row::Shape::Steps, .name = names, .marks = marks, .first = first, .last = last};
 }
-inline constexpr Row Group(std::span<const Row> rows, When when, Marks marks = kAll) {
+constexpr Row Group(std::span<const Row> rows, When when, Marks marks = kAll) {
   return {.shape = Row::Shape::Group, .marks = marks, .when = when, .group = rows};
 }
-inline constexpr Row EachChannel(std::span<const Row> rows, When when) {
+constexpr Row EachChannel(std::span<const Row> rows, When when) {
   return {.shape = Row::Shape::EachChannel, .when = when, .group = rows};
 }
 

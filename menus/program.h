@@ -37,7 +37,7 @@ struct Extent {
 };
 
 // The registration position of an entry's name for one instance and step.
-inline constexpr int PositionOf(std::string_view pattern, hostmodel::ItemKind kind, const MenuDef& menu,
+constexpr int PositionOf(std::string_view pattern, hostmodel::ItemKind kind, const MenuDef& menu,
                          int n, int step) {
   char text[96]{};
   std::size_t size = 0;
@@ -56,7 +56,7 @@ inline constexpr int PositionOf(std::string_view pattern, hostmodel::ItemKind ki
 }
 
 // Appends the steps of `rows` for channel n; counts them when `out` is null.
-inline constexpr std::size_t Emit(std::span<const Row> rows, const MenuDef& menu, int n, Step* out) {
+constexpr std::size_t Emit(std::span<const Row> rows, const MenuDef& menu, int n, Step* out) {
   const Marks instance = MarkOf(menu.variant, n);
   std::size_t size = 0;
   auto put = [&](const Step& s) {
@@ -106,7 +106,7 @@ inline constexpr std::size_t Emit(std::span<const Row> rows, const MenuDef& menu
 }
 
 template <std::size_t Menus>
-inline constexpr std::size_t CountSteps(const MenuDef (&menus)[Menus]) {
+constexpr std::size_t CountSteps(const MenuDef (&menus)[Menus]) {
   std::size_t total = 0;
   for (const MenuDef& menu : menus) total += Emit(menu.family->rows, menu, menu.channel, nullptr);
   return total;
@@ -120,7 +120,7 @@ struct Compiled {
 };
 
 template <std::size_t Steps, std::size_t Menus>
-inline constexpr Compiled<Steps, Menus> Compile(const MenuDef (&menus)[Menus]) {
+constexpr Compiled<Steps, Menus> Compile(const MenuDef (&menus)[Menus]) {
   Compiled<Steps, Menus> c;
   std::size_t at = 0;
   for (std::size_t i = 0; i < Menus; ++i) {

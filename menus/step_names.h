@@ -7,7 +7,7 @@ namespace quendal::menus {
 // A steps row names several items in one text, separated by blanks: calls
 // f(name) for each in turn, stopping at the first that returns false.
 template <typename F>
-inline constexpr bool EachName(std::string_view names, F f) {
+constexpr bool EachName(std::string_view names, F f) {
   while (!names.empty()) {
     const auto blank = names.find(' ');
     if (!f(names.substr(0, blank))) return false;

@@ -17,6 +17,11 @@ enum class Twin { kOnline, kOffline };
 inline constexpr auto kOn = Twin::kOnline;
 inline constexpr auto kOff = Twin::kOffline;
 
+// Values of Param_Application.
+inline constexpr std::int16_t kApplicationDifferentialPressure = 0;
+inline constexpr std::int16_t kApplicationTwoChannels = 1;
+inline constexpr std::int16_t kApplicationOneChannel = 2;
+
 // Reads loc_isOnline: true when the twin's work runs (1 online, 0 offline).
 bool Gate(Run& run, Twin twin);
 

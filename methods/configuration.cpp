@@ -102,9 +102,6 @@ void CalcType1(Run& run) {
 }
 
 // Applications and the display settings each one brings.
-constexpr std::int16_t kDifferentialPressure = 0;
-constexpr std::int16_t kTwoChannels = 1;
-constexpr std::int16_t kOneChannel = 2;
 constexpr std::array<std::int16_t, 4> kDifferentialPressureDisplays = {0, 0, 0, 2};
 constexpr std::array<std::int16_t, 4> kTwoChannelDisplays = {4, 4, 0, 0};
 constexpr std::array<std::int16_t, 4> kOneChannelDisplays = {4, 0, 0, 0};
@@ -135,7 +132,7 @@ void Application(Run& run) {
   const std::int16_t s0 = run.Int(kInput0.signal_type);
   std::int16_t s1 = run.Int(kInput1.signal_type);
   switch (application) {
-    case kDifferentialPressure:
+    case kApplicationDifferentialPressure:
       // Both inputs measure pressure: off or temperature inputs become current.
       if (s0 == kSignalOff) UseCurrentInput(run, kInput0, true, online);
       if (IsTemperature(s0)) UseCurrentInput(run, kInput0, true, online);
@@ -146,13 +143,13 @@ void Application(Run& run) {
       Put(run, kCalcType1, kLinearizeCV1, online);
       SetDisplays(run, kDifferentialPressureDisplays, online);
       break;
-    case kTwoChannels:
+    case kApplicationTwoChannels:
       // Only the online twin resets the failure mode.
       if (s0 == kSignalOff) UseCurrentInput(run, kInput0, online, online);
       if (s1 == kSignalOff) UseCurrentInput(run, kInput1, online, online);
       SetDisplays(run, kTwoChannelDisplays, online);
       break;
-    case kOneChannel:
+    case kApplicationOneChannel:
       if (s0 == kSignalOff) UseCurrentInput(run, kInput0, online, online);
       Put(run, kInput1.signal_type, kSignalOff, online);
       Put(run, kCalcType1, 0, online);

@@ -13,7 +13,7 @@ inline constexpr int kTablePoints = 32;
 // Points 1 to 32 of one axis of tables 0 and 1 (Param_Calc_LinX_<n>_<t>),
 // found while compiling.
 using Points = std::array<std::array<Parameter, kTablePoints>, 2>;
-inline constexpr Points PointsOf(std::string_view axis) {
+constexpr Points PointsOf(std::string_view axis) {
   Points points{};
   for (int t = 0; t < 2; ++t) {
     for (int n = 1; n <= kTablePoints; ++n) {

@@ -15,9 +15,6 @@ constexpr std::string_view kDeviceOptionsCopy = "DDCsingleStorage_copy_of_Param_
 // Device options with a second channel: "2-channel", "2-channel + relay".
 constexpr std::int32_t kOptionsTwoChannels = 1;
 constexpr std::int32_t kOptionsTwoChannelsWithRelay = 5;
-// Application values.
-constexpr std::int16_t kApplicationTwoChannels = 1;
-constexpr std::int16_t kApplicationOneChannel = 2;
 
 // After a decimal point was copied: online it goes to the device, offline it
 // is saved. The second input's action saves before its writes as well.

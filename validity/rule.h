@@ -21,7 +21,7 @@ struct Rule {
 inline constexpr Rule kValidityUntouched{};
 inline constexpr Rule kAlwaysValid{Rule::Kind::Always};
 inline constexpr Rule kNeverValid{Rule::Kind::Never};
-inline constexpr Rule ValidWhen(catalog::Predicate when) { return {Rule::Kind::Conditional, when}; }
+constexpr Rule ValidWhen(catalog::Predicate when) { return {Rule::Kind::Conditional, when}; }
 
 // Sets the object's validity by the rule; a condition reads the values it
 // needs through the host at this moment.

@@ -44,7 +44,7 @@ inline constexpr std::size_t kVariableCount = catalog::kVariableNames.size();
 // What is wrong with a row, or empty: an enumeration without entries, limits
 // out of order, a rule kind without its rule, an action or unit naming
 // nothing.
-inline constexpr std::string_view ProblemOf(const VarDef& row) {
+constexpr std::string_view ProblemOf(const VarDef& row) {
   const Type& t = row.type;
   if (!row.name.registered()) return "names no registered variable";
   if (t.code == kEnum && t.entries.empty() && t.groups.empty() && t.borrow_values.empty()) {
@@ -87,7 +87,7 @@ void TwoRowsForOneVariable();
 void RegisteredVariableWithoutRow();
 void RowNotWellFormed();
 
-inline constexpr std::array<const VarDef*, kVariableCount> RowsByPosition() {
+constexpr std::array<const VarDef*, kVariableCount> RowsByPosition() {
   std::array<const VarDef*, kVariableCount> rows{};
   for (std::span<const VarDef> part : kParts) {
     for (const VarDef& row : part) {
@@ -107,7 +107,7 @@ inline constexpr std::array<const VarDef*, kVariableCount> RowsByPosition() {
 inline constexpr std::array<const VarDef*, kVariableCount> kRowsByPosition = RowsByPosition();
 
 // Every row's action lists with their methods found, by registration position.
-inline constexpr std::array<RowActions, kVariableCount> ActionsByPosition() {
+constexpr std::array<RowActions, kVariableCount> ActionsByPosition() {
   std::array<RowActions, kVariableCount> all{};
   for (std::size_t i = 0; i < kVariableCount; ++i) {
     const VarDef& row = *kRowsByPosition[i];

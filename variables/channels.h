@@ -18,7 +18,7 @@ namespace quendal::variables::channels {
 
 // The first channel's choice for N = 0, the second channel's for N = 1.
 template <int N, class T>
-inline constexpr T Pick(T one, T two) {
+constexpr T Pick(T one, T two) {
   static_assert(N == 0 || N == 1);
   return N == 0 ? one : two;
 }
@@ -55,28 +55,28 @@ inline constexpr FormatRule kRelayDecimals =
 
 // Floating point shown with the decimal places a rule selects; limits are
 // passed maximum first.
-inline constexpr Type Float(FormatRule display, Limit min = kNoLimit, Limit max = kNoLimit) {
+constexpr Type Float(FormatRule display, Limit min = kNoLimit, Limit max = kNoLimit) {
   return {.code = kFloat, .display_rule = display, .min = min, .max = max};
 }
 // Floating point with a fixed display format.
-inline constexpr Type FloatFormat(std::string_view display, Limit min = kNoLimit, Limit max = kNoLimit) {
+constexpr Type FloatFormat(std::string_view display, Limit min = kNoLimit, Limit max = kNoLimit) {
   return {.code = kFloat, .display = display, .min = min, .max = max};
 }
 // Floating point whose limits a rule sets.
-inline constexpr Type FloatLimitedBy(FormatRule display, LimitsRule limits) {
+constexpr Type FloatLimitedBy(FormatRule display, LimitsRule limits) {
   return {.code = kFloat, .display_rule = display, .limits_rule = limits};
 }
 // Unsigned integer of 2 bytes, formats "%G".
-inline constexpr Type Unsigned2(Limit min = kNoLimit, Limit max = kNoLimit) {
+constexpr Type Unsigned2(Limit min = kNoLimit, Limit max = kNoLimit) {
   return {.code = kUnsigned, .size = 2, .min = min, .max = max};
 }
 // Enumeration of 2 bytes whose entries depend on other values; every group
 // whose condition holds adds its entries.
-inline constexpr Type ByCondition(std::int32_t bound, std::span<const EnumGroup> groups) {
+constexpr Type ByCondition(std::int32_t bound, std::span<const EnumGroup> groups) {
   return {.code = kEnum, .size = 2, .bound = bound, .groups = groups};
 }
 // The same, where the groups are alternatives: the first that holds adds its entries.
-inline constexpr Type FirstThatHolds(std::int32_t bound, std::span<const EnumGroup> groups) {
+constexpr Type FirstThatHolds(std::int32_t bound, std::span<const EnumGroup> groups) {
   return {.code = kEnum, .size = 2, .bound = bound, .groups = groups, .first_group_only = true};
 }
 
@@ -109,7 +109,7 @@ inline constexpr EnumEntry kContact[] = {{0, "normally opened|de|Schließer"},
 // --- Generation -----------------------------------------------------------------
 
 // The row of a member in a table (the member must be there).
-inline constexpr const VarDef& Member(std::span<const VarDef> table, std::string_view member) {
+constexpr const VarDef& Member(std::span<const VarDef> table, std::string_view member) {
   for (const auto& row : table) {
     if (row.member == member) return row;
   }
@@ -117,7 +117,7 @@ inline constexpr const VarDef& Member(std::span<const VarDef> table, std::string
   return table[0];
 }
 // A row that is another one under a name, index and validity of its own.
-inline constexpr VarDef As(VariableName name, std::int32_t index, validity::Rule valid, VarDef row) {
+constexpr VarDef As(VariableName name, std::int32_t index, validity::Rule valid, VarDef row) {
   row.name = name;
   row.member = {};
   row.index = index;
@@ -128,7 +128,7 @@ inline constexpr VarDef As(VariableName name, std::int32_t index, validity::Rule
 // One channel's rows: every member row under prefix + member + suffix. A
 // generated name that the item list does not hold stops the build.
 template <std::size_t K>
-inline constexpr std::array<VarDef, K> Generate(const VarDef (&table)[K], std::string_view prefix,
+constexpr std::array<VarDef, K> Generate(const VarDef (&table)[K], std::string_view prefix,
                                          std::string_view suffix) {
   std::array<VarDef, K> rows{};
   for (std::size_t i = 0; i < K; ++i) {

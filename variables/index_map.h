@@ -17,7 +17,7 @@ struct IndexedParameter {
   catalog::VariableName name;  // the same variable, by its registration position
 };
 
-inline constexpr std::size_t CountIndexed() {
+constexpr std::size_t CountIndexed() {
   std::size_t n = 0;
   for (const VarDef* row : kRowsByPosition) n += row->index != kNoIndex;
   return n;
@@ -26,7 +26,7 @@ inline constexpr std::size_t CountIndexed() {
 // Deliberately not constexpr: reaching one while compiling stops the build.
 void TwoVariablesUnderOneIndex();
 
-inline constexpr auto SortedByIndex() {
+constexpr auto SortedByIndex() {
   std::array<IndexedParameter, CountIndexed()> map{};
   std::size_t n = 0;
   for (const VarDef* row : kRowsByPosition) {
@@ -45,7 +45,7 @@ inline constexpr auto SortedByIndex() {
 inline constexpr auto kParameterIndexes = SortedByIndex();
 
 // The variable of a parameter index, or "" when the index selects none.
-inline constexpr std::string_view VariableOfIndex(std::int64_t index) {
+constexpr std::string_view VariableOfIndex(std::int64_t index) {
   std::size_t lo = 0, hi = kParameterIndexes.size();
   while (lo < hi) {
     std::size_t mid = (lo + hi) / 2;

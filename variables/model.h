@@ -52,7 +52,7 @@ inline constexpr Handling kHandlingUntouched{};
 inline constexpr Handling kReadOnly{Handling::Kind::Fixed, Access::ReadOnly};
 inline constexpr Handling kReadWrite{Handling::Kind::Fixed, Access::ReadWrite};
 inline constexpr Handling kWriteOnly{Handling::Kind::Fixed, Access::WriteOnly};
-inline constexpr Handling ByRule(HandlingRule rule) { return {Handling::Kind::Rule, Access::None, rule}; }
+constexpr Handling ByRule(HandlingRule rule) { return {Handling::Kind::Rule, Access::None, rule}; }
 
 // A limit passed to SetMinValue/SetMaxValue, with the width it is passed in.
 struct Limit {
@@ -63,14 +63,14 @@ struct Limit {
 };
 inline constexpr Limit kNoLimit{};
 // Whole numbers go as 16-bit integers where they fit, else 32-bit; others as double.
-inline constexpr Limit L(double v) {
+constexpr Limit L(double v) {
   if (v == static_cast<double>(static_cast<std::int64_t>(v))) {
     if (v >= -32768 && v <= 32767) return {Limit::Kind::Int16, v};
     return {Limit::Kind::Int32, v};
   }
   return {Limit::Kind::Double, v};
 }
-inline constexpr Limit LDouble(double v) { return {Limit::Kind::Double, v}; }
+constexpr Limit LDouble(double v) { return {Limit::Kind::Double, v}; }
 
 using FormatRule = std::string_view (*)(Reader&);
 using LimitsRule = void (*)(Reader&, hostmodel::DDTypeSpec&);
@@ -143,8 +143,8 @@ struct Actions {
 };
 inline constexpr Actions kPair{Actions::Kind::Pair};
 inline constexpr Actions kPairOnlineFirst{Actions::Kind::PairOnlineFirst};
-inline constexpr Actions Named(MethodName a) { return {Actions::Kind::Named, a}; }
-inline constexpr Actions Named(MethodName a, MethodName b) { return {Actions::Kind::Named, a, b}; }
+constexpr Actions Named(MethodName a) { return {Actions::Kind::Named, a}; }
+constexpr Actions Named(MethodName a, MethodName b) { return {Actions::Kind::Named, a, b}; }
 
 // An action list with its methods found: a pair is the variable's own twins.
 struct ActionNames {
@@ -154,7 +154,7 @@ struct ActionNames {
 
 // The methods of a row's action list, in list order, found while compiling
 // ("post_read" pairs take the post-edit twins).
-inline constexpr ActionNames Resolve(const Actions& a, std::string_view prefix, VariableName variable) {
+constexpr ActionNames Resolve(const Actions& a, std::string_view prefix, VariableName variable) {
   auto twin = [&](std::string_view suffix) {
     return MethodName::AtPosition(catalog::FindMethod({prefix, variable.text(), suffix}));
   };
@@ -174,11 +174,11 @@ struct Unit {
   std::string_view constant = {};  // a fixed unit text ("s", "h", "°C")
   VariableName from = {};          // or the current text of this string variable
 };
-inline constexpr Unit UnitText(std::string_view s) { return {s, {}}; }
-inline constexpr Unit UnitOf(VariableName variable) { return {{}, variable}; }
+constexpr Unit UnitText(std::string_view s) { return {s, {}}; }
+constexpr Unit UnitOf(VariableName variable) { return {{}, variable}; }
 
 // Class flags as a bit set.
-inline constexpr std::uint16_t C(std::initializer_list<int> flags) {
+constexpr std::uint16_t C(std::initializer_list<int> flags) {
   std::uint16_t bits = 0;
   for (int f : flags) bits = static_cast<std::uint16_t>(bits | (1u << f));
   return bits;
@@ -208,16 +208,16 @@ struct VarDef {
 };
 
 // Type helpers for rows.
-inline constexpr Type Ascii(std::int16_t n) { return {.code = kAscii, .size = n}; }
-inline constexpr Type PackedAscii(std::int16_t n) { return {.code = kPackedAscii, .size = n}; }
-inline constexpr Type Date() { return {.code = kDate, .size = 3}; }
-inline constexpr std::int32_t LargestValue(std::span<const EnumEntry> entries) {
+constexpr Type Ascii(std::int16_t n) { return {.code = kAscii, .size = n}; }
+constexpr Type PackedAscii(std::int16_t n) { return {.code = kPackedAscii, .size = n}; }
+constexpr Type Date() { return {.code = kDate, .size = 3}; }
+constexpr std::int32_t LargestValue(std::span<const EnumEntry> entries) {
   std::int32_t m = 0;
   for (const auto& e : entries) m = e.value > m ? e.value : m;
   return m;
 }
 // An enumeration of fixed entries; its bound is the largest value.
-inline constexpr Type Enum(std::int16_t size, std::span<const EnumEntry> entries) {
+constexpr Type Enum(std::int16_t size, std::span<const EnumEntry> entries) {
   return {.code = kEnum, .size = size, .bound = LargestValue(entries), .entries = entries};
 }
 

@@ -182,12 +182,12 @@ inline constexpr EnumEntry kMicroMotionModelCode[] = {
 inline constexpr std::uint16_t kLocal = C({12});
 
 // A table of these entries, then the shared entries 250 to 253.
-inline constexpr Type WithShared(std::span<const EnumEntry> entries) {
+constexpr Type WithShared(std::span<const EnumEntry> entries) {
   return {.code = kEnum, .size = 1, .bound = 253, .entries = entries, .groups = kClosingEntries};
 }
-inline constexpr Type Table(std::span<const EnumEntry> entries) { return Enum(1, entries); }
+constexpr Type Table(std::span<const EnumEntry> entries) { return Enum(1, entries); }
 
-inline constexpr VarDef Row(VariableName name, Type type) {
+constexpr VarDef Row(VariableName name, Type type) {
   return {.name = name, .shape = Shape::CodeTable, .classes = kLocal, .type = type};
 }
 

@@ -87,7 +87,7 @@ inline constexpr BitEntry kDeviceStatusBits[] = {
      .status_flags = kMalfunction},
 };
 
-inline constexpr Type Unsigned(std::int16_t size, Limit min = kNoLimit, Limit max = kNoLimit) {
+constexpr Type Unsigned(std::int16_t size, Limit min = kNoLimit, Limit max = kNoLimit) {
   return {.code = kUnsigned, .size = size, .min = min, .max = max};
 }
 

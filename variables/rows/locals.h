@@ -44,10 +44,10 @@ inline constexpr EnumEntry kRefreshOnConnect[] = {
     {0, "No Refresh|de|keine Aktualisierung "},
 };
 
-inline constexpr Type Signed(std::int16_t size, Limit min = kNoLimit) {
+constexpr Type Signed(std::int16_t size, Limit min = kNoLimit) {
   return {.code = kSigned, .size = size, .min = min};
 }
-inline constexpr Type Unsigned(std::int16_t size) { return {.code = kUnsigned, .size = size}; }
+constexpr Type Unsigned(std::int16_t size) { return {.code = kUnsigned, .size = size}; }
 
 // --- tank linearisation and table tools -----------------------------------------
 
@@ -116,7 +116,7 @@ inline constexpr EnumEntry kTransferStates[] = {
     {21, "INVALID"},
 };
 
-inline constexpr Type Float(std::string_view format, Limit min = kNoLimit, Limit max = kNoLimit,
+constexpr Type Float(std::string_view format, Limit min = kNoLimit, Limit max = kNoLimit,
                      bool min_before_max = false) {
   return {.code = kFloat,
           .display = format,
@@ -126,10 +126,10 @@ inline constexpr Type Float(std::string_view format, Limit min = kNoLimit, Limit
           .min_before_max = min_before_max};
 }
 // Custom unit factors of mass and pressure: the minimum goes first.
-inline constexpr Type UnitFactor() { return Float(".6f", LDouble(1e-06), L(1000000), true); }
+constexpr Type UnitFactor() { return Float(".6f", LDouble(1e-06), L(1000000), true); }
 // Points of the table tool.
-inline constexpr Type TablePoint() { return Float("5.3f", L(-1000000), L(1000000)); }
-inline constexpr Type ScaleOfTableOne() { return {.code = kDouble, .display = ".12g", .edit = "%G"}; }
+constexpr Type TablePoint() { return Float("5.3f", L(-1000000), L(1000000)); }
+constexpr Type ScaleOfTableOne() { return {.code = kDouble, .display = ".12g", .edit = "%G"}; }
 
 inline constexpr std::uint16_t kLocal = C({12});
 // Four of the tool variables carry flag 2 instead.

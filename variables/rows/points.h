@@ -51,7 +51,7 @@ struct Number {
   std::size_t size = 0;
   constexpr std::string_view text() const { return {digits, size}; }
 };
-inline constexpr Number NumberText(int k) {
+constexpr Number NumberText(int k) {
   Number n;
   if (k >= 10) n.digits[n.size++] = static_cast<char>('0' + k / 10);
   n.digits[n.size++] = static_cast<char>('0' + k % 10);
@@ -66,7 +66,7 @@ struct Labels {
     return {text[axis][k - 1], size[axis][k - 1]};
   }
 };
-inline constexpr Labels MakeLabels() {
+constexpr Labels MakeLabels() {
   Labels labels;
   int a = 0;
   for (const Axis* axis : {&kX, &kY}) {
@@ -84,7 +84,7 @@ inline constexpr Labels MakeLabels() {
 }
 inline constexpr Labels kLabels = MakeLabels();
 
-inline constexpr VarDef Point(int axis, int k, int table) {
+constexpr VarDef Point(int axis, int k, int table) {
   const Axis& a = axis == 0 ? kX : kY;
   const Number number = NumberText(k);
   const Number suffix = NumberText(table);
@@ -100,7 +100,7 @@ inline constexpr VarDef Point(int axis, int k, int table) {
   return row;
 }
 
-inline constexpr std::array<VarDef, 4 * kPoints> Generate() {
+constexpr std::array<VarDef, 4 * kPoints> Generate() {
   std::array<VarDef, 4 * kPoints> rows{};
   std::size_t i = 0;
   for (int table = 0; table < 2; ++table) {
@@ -114,7 +114,7 @@ inline constexpr std::array<VarDef, 4 * kPoints> Generate() {
 inline constexpr auto kRows = Generate();
 
 // The row of point k (1 to 32) of one axis (0 X, 1 Y) of one table.
-inline constexpr const VarDef& RowOf(int axis, int k, int table) {
+constexpr const VarDef& RowOf(int axis, int k, int table) {
   return kRows[static_cast<std::size_t>(table * 2 * kPoints + (k - 1) * 2 + axis)];
 }
 

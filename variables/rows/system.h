@@ -14,17 +14,17 @@ inline constexpr std::uint16_t kDynamic = C({8, 9});
 // The diagnostic memory holds the current, the last and five older events,
 // each as a code, the code's text and a time stamp in operating hours. The
 // device changes them by itself; they are never written.
-inline constexpr VarDef DiagCode(VariableName name, std::int32_t index, std::string_view label,
+constexpr VarDef DiagCode(VariableName name, std::int32_t index, std::string_view label,
                           std::optional<std::string_view> help = {}) {
   return {.name = name, .index = index, .label = label, .help = help, .classes = kDynamic, .handling = kReadOnly,
           .type = Ascii(4), .validity = kAlwaysValid};
 }
-inline constexpr VarDef DiagText(VariableName name, std::int32_t index, std::string_view label,
+constexpr VarDef DiagText(VariableName name, std::int32_t index, std::string_view label,
                           std::optional<std::string_view> help = {}) {
   return {.name = name, .index = index, .label = label, .help = help, .classes = kDynamic, .handling = kReadOnly,
           .type = Enum(4, kDiagnosticCodes), .validity = kAlwaysValid};
 }
-inline constexpr VarDef DiagTime(VariableName name, std::int32_t index, std::string_view label,
+constexpr VarDef DiagTime(VariableName name, std::int32_t index, std::string_view label,
                           std::optional<std::string_view> help = {}) {
   return {.name = name, .index = index, .label = label, .help = help, .classes = kDynamic, .handling = kReadOnly,
           .type = {.code = kFloat, .display = ".2f"}, .unit = UnitText("h"),
