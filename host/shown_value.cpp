@@ -1,8 +1,8 @@
 #include "host/shown_value.h"
 
 #include <cstdio>
-#include <regex>
 #include <set>
+#include <string_view>
 
 #include "hart/data.h"
 #include "host/localized_text.h"
@@ -52,13 +52,38 @@ std::vector<std::string> VariablesBehind(Host& host, const std::string& name, bo
   return out;
 }
 
+namespace {
+
+// The printf conversion for a display format as the device description
+// writes it: an optional "%", flags, a width of at most two digits, a
+// precision of one or two digits, and one of e, E, f, F, g, G ("6.2f",
+// "%.3e"). Anything else is shown as %G, so that no format taken from a
+// module can make printf read or write anything but the one number.
+std::string ConversionOf(std::string_view format) {
+  std::string_view rest = format;
+  if (!rest.empty() && rest.front() == '%') rest.remove_prefix(1);
+  std::size_t at = 0;
+  const auto take = [&](std::string_view chars, std::size_t most) {
+    std::size_t n = 0;
+    while (n < most && at < rest.size() && chars.find(rest[at]) != std::string_view::npos) ++at, ++n;
+    return n;
+  };
+  constexpr std::string_view kDigits = "0123456789";
+  take("-+ #0", std::string_view::npos);
+  take(kDigits, 2);
+  if (at < rest.size() && rest[at] == '.') {
+    ++at;
+    if (take(kDigits, 2) == 0) return "%G";
+  }
+  if (at + 1 != rest.size() || std::string_view("eEfFgG").find(rest[at]) == std::string_view::npos) return "%G";
+  return "%" + std::string(rest);
+}
+
+}  // namespace
+
 std::string FormatNumber(double value, const std::string& format) {
-  static const std::regex kConversion(R"(%?([-+ #0]*[0-9]{0,2}(\.[0-9]{1,2})?[eEfFgG]))");
-  std::smatch m;
-  std::string conversion = "%G";
-  if (std::regex_match(format, m, kConversion)) conversion = "%" + m[1].str();
   char buf[128];
-  std::snprintf(buf, sizeof buf, conversion.c_str(), value);
+  std::snprintf(buf, sizeof buf, ConversionOf(format).c_str(), value);
   return buf;
 }
 
