@@ -6,17 +6,28 @@
 // an event loop instead of in a receive costs before any HART-IP work); and
 // the server's round trips per second with 1 to 64 clients, each on its own
 // thread.
+//
+// Where a loopback round trip's waiting peer wakes up decides its time more
+// than anything either peer does: on the same core as the sender or on
+// another, the same echo takes 15 or 30 microseconds. So the three round
+// trips are timed with the client on one core and every serving thread on
+// another (a server of its own beside the client, as in the field), the same
+// placement for all three.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -45,6 +56,39 @@ Served& Shared() {
   static Served served;
   return served;
 }
+
+// The first two processors this process may run on, if it may run on two.
+std::optional<std::pair<int, int>> TwoCores() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return std::nullopt;
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+  if (cpus.size() < 2) return std::nullopt;
+  return std::pair{cpus[0], cpus[1]};
+}
+
+// Keeps a thread on one processor for a while, then lets it run where it
+// ran before.
+class Pinned {
+ public:
+  Pinned(pthread_t thread, int cpu) : thread_(thread) {
+    CPU_ZERO(&before_);
+    ::pthread_getaffinity_np(thread_, sizeof before_, &before_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    ::pthread_setaffinity_np(thread_, sizeof one, &one);
+  }
+  ~Pinned() { ::pthread_setaffinity_np(thread_, sizeof before_, &before_); }
+  Pinned(const Pinned&) = delete;
+  Pinned& operator=(const Pinned&) = delete;
+
+ private:
+  pthread_t thread_;
+  cpu_set_t before_;
+};
 
 Bytes ReadActAI1() {
   return hart::EncodeFrame(hart::Request(hart::Address::Unique(243 & 0x3F, 169, 732225), 170, {0x71, 0x40}));
@@ -88,6 +132,7 @@ class Echo {
     ::send(fd_, request_.data(), in_, MSG_NOSIGNAL);
     ::recv(fd_, reply_.data(), out_, MSG_WAITALL);
   }
+  pthread_t serving_thread() { return thread_.native_handle(); }
 
  private:
   std::size_t in_, out_;
@@ -125,6 +170,7 @@ class AsioEcho {
     ::send(fd_, request_.data(), in_, MSG_NOSIGNAL);
     ::recv(fd_, reply_.data(), out_, MSG_WAITALL);
   }
+  pthread_t serving_thread() { return thread_.native_handle(); }
 
  private:
   void Read() {
@@ -166,6 +212,12 @@ void HartIpCommand170(benchmark::State& state) {
   const std::size_t in = hart::ip::kHeaderSize + request.size() - 5, out = hart::ip::kHeaderSize + reply.size();
   Echo echo(in, out);
   AsioEcho asio_echo(in, out);
+  std::vector<std::unique_ptr<Pinned>> placement;
+  if (const auto cores = TwoCores()) {
+    placement.push_back(std::make_unique<Pinned>(::pthread_self(), cores->first));
+    for (pthread_t serving : {served.thread.native_handle(), echo.serving_thread(), asio_echo.serving_thread()})
+      placement.push_back(std::make_unique<Pinned>(serving, cores->second));
+  }
   std::vector<double> hartip_us, echo_us, asio_echo_us;
   for (auto _ : state) {
     const auto t0 = Clock::now();
