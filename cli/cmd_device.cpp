@@ -84,7 +84,8 @@ int Identify(const GlobalOptions& options, const DeviceOptions& o) {
     notes.insert(notes.end(), outcome.notes.begin(), outcome.notes.end());
     if (!outcome.ok) throw JobError("identify: command " + std::to_string(number) + ": " + outcome.message);
     status = outcome.device_status;
-    for (const auto& name : outcome.stored) {
+    for (const auto& stored : outcome.stored) {
+      const std::string name(stored);
       if (name == "response_code" || doc["values"].contains(name)) continue;
       const auto shown = host::Show(host, name);
       doc["values"][name] = shown.value;

@@ -11,14 +11,6 @@ namespace {
 
 constexpr int kUnknownType = -1;
 
-// Fields that share bytes: consecutive masked fields whose masks do not
-// overlap (command 0's hardware revision and physical signaling code).
-struct Slot {
-  std::size_t first = 0;
-  std::size_t count = 1;
-  std::size_t width = 0;  // 0: unknown (a field without a type or a reference)
-};
-
 std::size_t MaskBytes(std::uint32_t mask) {
   const int bits = 32 - std::countl_zero(mask);
   return static_cast<std::size_t>((bits + 7) / 8);
@@ -31,8 +23,8 @@ std::size_t FieldWidth(const LayoutField& f) {
 
 // The slot that starts at field i (i < fields.size()); the next starts at
 // s.first + s.count.
-Slot SlotAt(const std::vector<LayoutField>& fields, std::size_t i) {
-  Slot s;
+LayoutSlot SlotAt(const std::vector<LayoutField>& fields, std::size_t i) {
+  LayoutSlot s;
   s.first = i;
   s.width = FieldWidth(fields[i]);
   if (fields[i].mask != 0) {
@@ -63,13 +55,23 @@ bool IntegerType(int code) {
          code == hart::kBitEnumerated;
 }
 
-std::optional<std::string> EncodeMasked(const std::vector<LayoutField>& fields, const Slot& s,
+// The slots a layout keeps for these fields; worked out anew into `scratch`
+// when they do not cover them (a layout not made by LayoutOf).
+const std::vector<LayoutSlot>& Slots(const std::vector<LayoutField>& fields, const std::vector<LayoutSlot>& kept,
+                                     std::vector<LayoutSlot>& scratch) {
+  const bool covers = kept.empty() ? fields.empty() : kept.back().first + kept.back().count == fields.size();
+  if (covers) return kept;
+  scratch = SlotsOf(fields);
+  return scratch;
+}
+
+std::optional<std::string> EncodeMasked(const std::vector<LayoutField>& fields, const LayoutSlot& s,
                                         CommandValues& values, hart::Bytes& out) {
   std::uint64_t raw = 0;
   for (std::size_t k = 0; k < s.count; ++k) {
     const auto& f = fields[s.first + k];
     if (f.kind == LayoutField::Kind::Nothing) return FieldName(f, s.first + k) + " cannot be sent";
-    const auto v = f.kind == LayoutField::Kind::Constant ? f.constant : values.Get(f.variable);
+    const auto v = f.kind == LayoutField::Kind::Constant ? f.constant : values.GetKnown(f.variable, f.host_variable);
     const std::int64_t n = v.AsInt();
     const int shift = std::countr_zero(f.mask);
     const std::uint64_t room = static_cast<std::uint64_t>(f.mask) >> shift;
@@ -84,6 +86,12 @@ std::optional<std::string> EncodeMasked(const std::vector<LayoutField>& fields, 
 }
 
 }  // namespace
+
+std::vector<LayoutSlot> SlotsOf(const std::vector<LayoutField>& fields) {
+  std::vector<LayoutSlot> slots;
+  for (std::size_t i = 0; i < fields.size(); i += slots.back().count) slots.push_back(SlotAt(fields, i));
+  return slots;
+}
 
 const ResponseCodeEntry* CommandLayout::FindCode(int value) const {
   for (const auto& c : response_codes) {
@@ -129,6 +137,8 @@ CommandLayout LayoutOf(const Command& command, const TypeLookup& types) {
   };
   read_list(transaction->request, layout.request);
   read_list(transaction->reply, layout.reply);
+  layout.request_slots = SlotsOf(layout.request);
+  layout.reply_slots = SlotsOf(layout.reply);
   if (auto* codes = dynamic_cast<ResponseCodeList*>(command.response_codes.get())) {
     for (const auto& c : codes->items) {
       const auto* code = dynamic_cast<const ResponseCode*>(c.get());
@@ -142,9 +152,10 @@ CommandLayout LayoutOf(const Command& command, const TypeLookup& types) {
 
 Encoded EncodeRequest(const CommandLayout& layout, CommandValues& values) {
   Encoded e;
-  for (std::size_t i = 0; i < layout.request.size();) {
-    const Slot s = SlotAt(layout.request, i);
-    i += s.count;
+  // Room for the usual request (an index and a value) at once.
+  e.data.reserve(32);
+  std::vector<LayoutSlot> scratch;
+  for (const LayoutSlot& s : Slots(layout.request, layout.request_slots, scratch)) {
     const auto& f = layout.request[s.first];
     if (f.mask != 0) {
       if (auto why = EncodeMasked(layout.request, s, values, e.data)) {
@@ -161,7 +172,8 @@ Encoded EncodeRequest(const CommandLayout& layout, CommandValues& values) {
       e.error = "the host knows no type of " + f.variable + ", so it cannot send it";
       return e;
     }
-    const auto value = f.kind == LayoutField::Kind::Constant ? f.constant : values.Get(f.variable);
+    const auto value =
+        f.kind == LayoutField::Kind::Constant ? f.constant : values.GetKnown(f.variable, f.host_variable);
     if (auto why = hart::EncodeValue(f.type, value, e.data)) {
       e.error = "cannot send " + FieldName(f, s.first) + ": " + *why;
       return e;
@@ -173,23 +185,23 @@ Encoded EncodeRequest(const CommandLayout& layout, CommandValues& values) {
 
 namespace {
 
-// The next value of a reply, into the entry `used` of a list that may hold
-// entries of an earlier reply: their texts keep their room.
-void Keep(std::vector<DecodedField>& values, std::size_t& used, const std::string& variable,
-          hostmodel::Variant value, std::size_t offset) {
+// The entry for the next value of a reply: the entry `used` of a list that
+// may hold entries of an earlier reply, whose texts keep their room.
+DecodedField& Keep(std::vector<DecodedField>& values, std::size_t& used, const LayoutField& field,
+                   std::size_t offset) {
   if (used == values.size()) values.emplace_back();
   auto& v = values[used++];
-  v.variable.assign(variable);
-  v.value = std::move(value);
+  v.field = &field;
+  v.variable.assign(field.variable);
   v.offset = offset;
+  return v;
 }
 
 void DecodeFields(const CommandLayout& layout, hart::ByteSpan data, DecodedReply& out, std::size_t& used) {
   std::size_t offset = 0;
   const auto& fields = layout.reply;
-  for (std::size_t i = 0; i < fields.size();) {
-    const Slot s = SlotAt(fields, i);
-    i += s.count;
+  std::vector<LayoutSlot> scratch;
+  for (const LayoutSlot& s : Slots(fields, layout.reply_slots, scratch)) {
     const auto& first = fields[s.first];
     if (s.width == 0) {
       out.notes.push_back("reply " + FieldName(first, s.first) +
@@ -210,15 +222,14 @@ void DecodeFields(const CommandLayout& layout, hart::ByteSpan data, DecodedReply
     const auto bytes = data.subspan(offset, s.width);
     for (std::size_t k = 0; k < s.count; ++k) {
       const auto& f = fields[s.first + k];
-      hostmodel::Variant value;
-      if (f.mask != 0) {
+      // What the field's bits hold, read only for a field that needs it.
+      const auto read = [&]() -> hostmodel::Variant {
+        if (f.mask == 0) return hart::DecodeValue(f.type, bytes);
         const std::uint64_t raw = hart::GetUnsigned(bytes);
-        value = static_cast<std::int64_t>((raw & f.mask) >> std::countr_zero(f.mask));
-      } else {
-        value = hart::DecodeValue(f.type, bytes);
-      }
+        return static_cast<std::int64_t>((raw & f.mask) >> std::countr_zero(f.mask));
+      };
       if (f.kind == LayoutField::Kind::Constant) {
-        if (value.AsInt() != f.constant.AsInt()) {
+        if (const auto value = read(); value.AsInt() != f.constant.AsInt()) {
           out.notes.push_back("reply byte " + std::to_string(offset) + " holds " + value.AsText() +
                               " where the layout has the constant " + f.constant.AsText());
         }
@@ -226,7 +237,7 @@ void DecodeFields(const CommandLayout& layout, hart::ByteSpan data, DecodedReply
                  !IntegerType(f.type.code)) {
         out.notes.push_back(f.variable + " is masked but not an integer; left out");
       } else if (f.kind == LayoutField::Kind::Variable) {
-        Keep(out.values, used, f.variable, std::move(value), offset);
+        Keep(out.values, used, f, offset).value = read();
       }
     }
     offset += s.width;

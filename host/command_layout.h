@@ -23,6 +23,13 @@ struct LayoutField {
   bool info = false;
   bool index = false;
   hart::FieldType type;          // of the variable; constants: the bytes their value needs
+  // Looked up once by the link that sends the command (until then nullptr
+  // and false): the host's variable of that name (nullptr: the host has
+  // none), and for a reply field whether the reply marks that variable
+  // informational in any of its fields, so that it is not stored.
+  Variable* host_variable = nullptr;
+  bool info_only = false;
+  std::string_view kept_name;  // the variable's name as the link keeps it
 };
 
 struct ResponseCodeEntry {
@@ -31,12 +38,23 @@ struct ResponseCodeEntry {
   std::string description;
 };
 
+// Fields that share bytes, consecutive masked fields whose masks do not
+// overlap (command 0's hardware revision and physical signaling code), make
+// one slot; every other field is a slot of its own.
+struct LayoutSlot {
+  std::size_t first = 0;
+  std::size_t count = 1;
+  std::size_t width = 0;  // 0: unknown (a field without a type or a reference)
+};
+
 struct CommandLayout {
   int number = 0;
   int operation = 0;
   std::vector<LayoutField> request;
   std::vector<LayoutField> reply;
   std::vector<ResponseCodeEntry> response_codes;
+  // The slots of request and reply, worked out once by LayoutOf.
+  std::vector<LayoutSlot> request_slots, reply_slots;
   const ResponseCodeEntry* FindCode(int value) const;
 };
 
@@ -46,6 +64,9 @@ using TypeLookup = std::function<std::optional<hart::FieldType>(const std::strin
 // Reads the computed command item. Throws HostError when the item holds no
 // transaction or a data item the host cannot place.
 CommandLayout LayoutOf(const Command& command, const TypeLookup& types);
+
+// The slots of a list of fields, in order.
+std::vector<LayoutSlot> SlotsOf(const std::vector<LayoutField>& fields);
 
 // The request's data bytes from the current values; the reason on failure.
 struct Encoded {
@@ -57,6 +78,7 @@ Encoded EncodeRequest(const CommandLayout& layout, CommandValues& values);
 
 // One value the reply carries, with where it starts in the data.
 struct DecodedField {
+  const LayoutField* field = nullptr;  // the reply field it was read from
   std::string variable;
   hostmodel::Variant value;
   std::size_t offset = 0;

@@ -43,9 +43,24 @@ void HostValues::Store(const std::string& name, const Variant& value) {
   if (auto v = host_.FindVariable(name)) v->value = value;
 }
 
+Variant HostValues::GetKnown(std::string_view name, Variable* known) {
+  return known ? known->value : Get(name);
+}
+
+void HostValues::StoreKnown(const std::string& name, Variable* known, const Variant& value) {
+  if (known) {
+    known->value = value;
+  } else {
+    Store(name, value);
+  }
+}
+
 HartCommandLink::HartCommandLink(Host& host, std::shared_ptr<hart::Transport> transport,
                                  LinkOptions options)
-    : host_(host), transport_(std::move(transport)), options_(options) {}
+    : host_(host),
+      transport_(std::move(transport)),
+      options_(options),
+      index_variable_(host.FindVariable(kIndexVariable).get()) {}
 
 std::string HartCommandLink::CommandName(int number) {
   if (command_names_.empty()) {
@@ -86,11 +101,28 @@ CommandLayout HartCommandLink::ModuleLayout(int number, CommandValues& values) {
   // The run's own view of the index decides which parameter 170 and 171 name.
   Overlay index(host_, kIndexVariable, values.Get(kIndexVariable));
   auto command = host_.ComputeCommand(name);
-  return LayoutOf(*command, [this](const std::string& v) { return TypeOf(v); });
+  CommandLayout layout = LayoutOf(*command, [this](const std::string& v) { return TypeOf(v); });
+  LookUpFields(layout);
+  return layout;
+}
+
+void HartCommandLink::LookUpFields(CommandLayout& layout) {
+  const auto variable = [](const LayoutField& f) { return f.kind == LayoutField::Kind::Variable; };
+  for (auto* fields : {&layout.request, &layout.reply}) {
+    for (auto& f : *fields) {
+      f.host_variable = variable(f) ? host_.FindVariable(f.variable).get() : nullptr;
+      f.kept_name = variable(f) ? std::string_view(*names_.insert(f.variable).first) : std::string_view();
+    }
+  }
+  for (auto& f : layout.reply) {
+    f.info_only = variable(f) && std::any_of(layout.reply.begin(), layout.reply.end(), [&](const LayoutField& g) {
+                    return g.info && variable(g) && g.variable == f.variable;
+                  });
+  }
 }
 
 const CommandLayout& HartCommandLink::KeptLayout(int number, CommandValues& values) {
-  const Variant index = values.Get(kIndexVariable);
+  const Variant index = values.GetKnown(kIndexVariable, index_variable_);
   if (!index.IsInteger()) return unkept_ = ModuleLayout(number, values);
   const std::pair<int, std::int64_t> key{number, index.AsInt()};
   if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
@@ -178,11 +210,12 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
     out.message = "command " + std::to_string(number) + " has no one-byte HART number";
     return out;
   }
-  CommandLayout given;
+  std::optional<CommandLayout> given;
   const CommandLayout* kept = nullptr;
   try {
     if (layout_source_) {
       given = layout_source_(number, values);
+      LookUpFields(*given);
     } else {
       kept = &KeptLayout(number, values);
     }
@@ -190,7 +223,7 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
     out.message = "cannot compute command " + std::to_string(number) + ": " + e.what();
     return out;
   }
-  const CommandLayout& layout = kept ? *kept : given;
+  const CommandLayout& layout = kept ? *kept : *given;
   Encoded request = EncodeRequest(layout, values);
   if (!request.ok()) {
     out.message = request.error;
@@ -202,10 +235,11 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
   asked.clear();
   for (const auto& f : layout.request) {
     if (f.index && f.kind == LayoutField::Kind::Variable) {
-      const std::int64_t v = values.Get(f.variable).AsInt();
-      auto same = std::find_if(asked.begin(), asked.end(), [&](const auto& a) { return *a.first == f.variable; });
+      const std::int64_t v = values.GetKnown(f.variable, f.host_variable).AsInt();
+      // The link keeps one text per name: the same name is the same text.
+      auto same = std::find_if(asked.begin(), asked.end(), [&](const auto& a) { return a.first == f.kept_name.data(); });
       if (same == asked.end()) {
-        asked.emplace_back(&f.variable, v);
+        asked.emplace_back(f.kept_name.data(), v);
       } else {
         same->second = v;
       }
@@ -249,7 +283,7 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
   DecodeReply(layout, reply.data, decoded);
   out.notes.insert(out.notes.end(), decoded.notes.begin(), decoded.notes.end());
   for (const auto& v : decoded.values) {
-    auto it = std::find_if(asked.begin(), asked.end(), [&](const auto& a) { return *a.first == v.variable; });
+    auto it = std::find_if(asked.begin(), asked.end(), [&](const auto& a) { return a.first == v.field->kept_name.data(); });
     if (!failed && it != asked.end() && v.value.AsInt() != it->second) {
       failed = true;
       out.message = "the device answered " + v.variable + " " + v.value.AsText() + " to a request for " +
@@ -258,20 +292,16 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
   }
   if (reply.device_status() & 0x20) out.notes.push_back("the device reports a restart (cold start)");
 
-  const auto info_only = [&layout](const std::string& variable) {
-    return std::any_of(layout.reply.begin(), layout.reply.end(), [&](const LayoutField& f) {
-      return f.info && f.kind == LayoutField::Kind::Variable && f.variable == variable;
-    });
-  };
+  out.stored.reserve(decoded.values.size());
   for (const auto& v : decoded.values) {
     // A failed step keeps only what the two status bytes carry.
     if (failed && v.offset >= 2) continue;
-    if (info_only(v.variable)) {
+    if (v.field->info_only) {
       out.notes.push_back(v.variable + " is informational in the reply; not stored");
       continue;
     }
-    values.Store(v.variable, v.value);
-    out.stored.push_back(v.variable);
+    values.StoreKnown(v.variable, v.field->host_variable, v.value);
+    out.stored.push_back(v.field->kept_name);
   }
   if (number == 0 && !failed) LearnIdentity(reply.data);
   out.ok = !failed;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "hart/transport.h"
 #include "host/command_layout.h"
@@ -24,6 +25,8 @@ class HostValues final : public CommandValues {
   explicit HostValues(Host& host) : host_(host) {}
   hostmodel::Variant Get(std::string_view name) override;
   void Store(const std::string& name, const hostmodel::Variant& value) override;
+  hostmodel::Variant GetKnown(std::string_view name, Variable* known) override;
+  void StoreKnown(const std::string& name, Variable* known, const hostmodel::Variant& value) override;
 
  private:
   Host& host_;
@@ -53,7 +56,8 @@ class HartCommandLink final : public CommandLink {
   hart::Transport& transport() { return *transport_; }
 
   // The layout of command N as the module describes it for these values,
-  // computed anew.
+  // computed anew, its fields looked up in the host (LayoutField's
+  // host_variable and info_only).
   CommandLayout ModuleLayout(int number, CommandValues& values);
   // The same layout, kept: a command's layout depends only on its number
   // and the value of variable_array_index, so each pair is computed through
@@ -65,6 +69,8 @@ class HartCommandLink final : public CommandLink {
 
  private:
   std::string CommandName(int number);
+  // Fills in what LayoutField keeps of the host for every field.
+  void LookUpFields(CommandLayout& layout);
   CommandOutcome SendOnce(int number, CommandValues& values);
   // Learns the unique address from a command-0 reply (frame data, status included).
   void LearnIdentity(hart::ByteSpan data);
@@ -85,10 +91,12 @@ class HartCommandLink final : public CommandLink {
   std::map<int, std::string> command_names_;
   std::map<std::string, std::optional<hart::FieldType>> types_;
   std::map<std::pair<int, std::int64_t>, CommandLayout> layouts_;
+  std::set<std::string, std::less<>> names_;  // every variable name of a layout, kept for outcomes
+  Variable* index_variable_ = nullptr;  // the host's variable_array_index (nullptr: none)
   CommandLayout unkept_;  // the last layout KeptLayout could not keep
   // What the last request asked for and what its reply carried; their room
   // is reused by the next command.
-  std::vector<std::pair<const std::string*, std::int64_t>> asked_;
+  std::vector<std::pair<const char*, std::int64_t>> asked_;  // by the text of a kept name
   DecodedReply decoded_;
 };
 

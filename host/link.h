@@ -10,6 +10,8 @@
 
 namespace host {
 
+class Variable;
+
 // The values a command reads its request from and stores its reply into.
 // A method run passes its own view (its unsaved assignments included).
 class CommandValues {
@@ -17,13 +19,22 @@ class CommandValues {
   virtual ~CommandValues() = default;
   virtual hostmodel::Variant Get(std::string_view name) = 0;
   virtual void Store(const std::string& name, const hostmodel::Variant& value) = 0;
+  // The same for a name the host has looked up already: `known` is the
+  // host's variable of that name, or nullptr when it has none. Views that
+  // see only the host's values take it instead of looking the name up.
+  virtual hostmodel::Variant GetKnown(std::string_view name, Variable* /*known*/) { return Get(name); }
+  virtual void StoreKnown(const std::string& name, Variable* /*known*/, const hostmodel::Variant& value) {
+    Store(name, value);
+  }
 };
 
 struct CommandOutcome {
   bool ok = false;                  // false: no answer, a malformed reply, or an error response code
   int response_code = -1;           // -1 when no reply came
   std::string message;              // what went wrong, worded for the user
-  std::vector<std::string> stored;  // variables stored from the reply, in reply order
+  // Variables stored from the reply, in reply order: names the link keeps
+  // (never copies made for the outcome), valid as long as the link.
+  std::vector<std::string_view> stored;
   std::vector<std::string> notes;   // what the host skipped or noticed while decoding
   // No reply came after the transport's own retries, or the connection
   // failed: a job stops at once instead of sending the next command.

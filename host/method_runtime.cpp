@@ -309,6 +309,17 @@ class RunContext final : public hostmodel::DDMethodContext,
     explicit Values(RunContext& run) : run_(run) {}
     Variant Get(std::string_view name) override { return run_.View(name); }
     void Store(const std::string& name, const Variant& value) override { run_.StoreReply(name, value); }
+    // Without unsaved assignments the run sees the host's values.
+    Variant GetKnown(std::string_view name, Variable* known) override {
+      return known && run_.pending_.empty() ? known->value : run_.View(name);
+    }
+    void StoreKnown(const std::string& name, Variable* known, const Variant& value) override {
+      if (known && run_.pending_.empty()) {
+        known->value = value;
+      } else {
+        run_.StoreReply(name, value);
+      }
+    }
 
    private:
     RunContext& run_;
@@ -433,24 +444,33 @@ MethodRuntime::~MethodRuntime() { host_.SetMethodContextProvider(nullptr); }
 
 void MethodRuntime::Execute(const std::string& name, bool in_abort) { StartBody(name, in_abort); }
 
-void MethodRuntime::RunPostReadActions(const std::vector<std::string>& stored) {
-  for (const auto& variable : stored) RunPostReadActions(variable);
+void MethodRuntime::RunPostReadActions(const std::vector<std::string_view>& stored) {
+  for (const auto variable : stored) {
+    if (auto v = host_.FindVariable(variable)) RunPostReadActions(*v);
+  }
 }
 
 void MethodRuntime::RunPostReadActions(const std::string& variable) {
-  if (!host_.FindVariable(variable)) return;
+  if (auto v = host_.FindVariable(variable)) RunPostReadActions(*v);
+}
+
+void MethodRuntime::RunPostReadActions(Variable& variable) {
   // Kept lists stay where they are while a body keeps more of them.
   for (const auto& action : PostReadActions(variable)) StartBody(action);
 }
 
 const std::vector<std::string>& MethodRuntime::PostReadActions(const std::string& variable) {
-  if (auto it = post_read_.find(variable); it != post_read_.end()) return it->second;
+  static const std::vector<std::string> kNone;
+  auto v = host_.FindVariable(variable);
+  return v ? PostReadActions(*v) : kNone;
+}
+
+const std::vector<std::string>& MethodRuntime::PostReadActions(const Variable& variable) {
+  if (auto it = post_read_.find(&variable); it != post_read_.end()) return it->second;
   std::vector<std::string> names;
-  if (host_.FindVariable(variable)) {
-    auto attrs = host_.ComputeVariable(variable);
-    if (auto actions = std::dynamic_pointer_cast<RefList>(attrs->post_read)) names = actions->Names();
-  }
-  return post_read_.emplace(variable, std::move(names)).first->second;
+  auto attrs = host_.ComputeVariable(variable.name());
+  if (auto actions = std::dynamic_pointer_cast<RefList>(attrs->post_read)) names = actions->Names();
+  return post_read_.emplace(&variable, std::move(names)).first->second;
 }
 
 void MethodRuntime::StartBody(const std::string& name, bool in_abort) {

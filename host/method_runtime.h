@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/clock.h"
@@ -51,12 +52,14 @@ class MethodRuntime {
 
   // Runs the post-read actions of variables that a reply stored, as the host
   // does after every command it sends (also outside any method run).
-  void RunPostReadActions(const std::vector<std::string>& stored);
+  void RunPostReadActions(const std::vector<std::string_view>& stored);
   void RunPostReadActions(const std::string& variable);
+  void RunPostReadActions(Variable& variable);
   // A variable's post-read actions, kept: a variable's action lists are part
   // of its description, not of the device's values, so each is computed
   // through the module once per runtime.
   const std::vector<std::string>& PostReadActions(const std::string& variable);
+  const std::vector<std::string>& PostReadActions(const Variable& variable);
 
   // The N-th step of a top-level run that a body checks for an abort (a
   // command, an extended built-in, a delay; counted from 1) fails without
@@ -118,7 +121,8 @@ class MethodRuntime {
   int step_number_ = 0;  // the checked step being carried out (0 in a nested run)
   std::optional<FailedStep> first_failure_;
   bool abort_sequence_ran_ = false;
-  std::map<std::string, std::vector<std::string>, std::less<>> post_read_;
+  // Kept per host variable (registered variables live as long as the host).
+  std::unordered_map<const Variable*, std::vector<std::string>> post_read_;
 };
 
 // Formats a value for a trace line or a value list: JSON, with floating

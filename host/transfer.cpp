@@ -42,7 +42,10 @@ std::map<std::string, std::int64_t> ParameterIndexes(Host& host) {
 }
 
 DeviceJobs::DeviceJobs(Host& host, MethodRuntime& runtime)
-    : host_(host), runtime_(runtime), indexes_(ParameterIndexes(host)) {}
+    : host_(host),
+      runtime_(runtime),
+      indexes_(ParameterIndexes(host)),
+      index_variable_(host.FindVariable(kIndexVariable).get()) {}
 
 std::optional<std::string> DeviceJobs::Connect() {
   if (host_.command_link() == nullptr) return "no device connected";
@@ -92,11 +95,19 @@ Step DeviceJobs::Read(const std::string& variable) { return Exchange(variable, 1
 Step DeviceJobs::Write(const std::string& variable) { return Exchange(variable, 171); }
 
 Step DeviceJobs::Exchange(const std::string& variable, int command) {
-  Step step{variable};
   auto it = indexes_.find(variable);
-  if (it == indexes_.end()) return step;  // the host's own variable: nothing to send
-  step.index = it->second;
-  host_.SetValue(kIndexVariable, Variant(it->second));
+  return Exchange(variable, it == indexes_.end() ? -1 : it->second, command);
+}
+
+Step DeviceJobs::Exchange(const std::string& variable, std::int64_t index, int command) {
+  Step step{variable};
+  if (index < 0) return step;  // the host's own variable: nothing to send
+  step.index = index;
+  if (index_variable_) {
+    index_variable_->value = Variant(index);
+  } else {
+    host_.SetValue(kIndexVariable, Variant(index));
+  }
   HostValues values(host_);
   const auto outcome = host_.command_link()->Send(command, values);
   step.ok = outcome.ok;
@@ -144,11 +155,15 @@ std::vector<std::string> DeviceJobs::ComputeMenuVariables(const std::string& men
 }
 
 const std::vector<std::string>& DeviceJobs::MenuVariables(const std::string& menu) {
+  return KeptMenuOf(menu).variables;
+}
+
+const DeviceJobs::KeptMenu& DeviceJobs::KeptMenuOf(const std::string& menu) {
   auto kept = menus_.find(menu);
   if (kept != menus_.end() && kept->second.kept &&
       std::all_of(kept->second.read.begin(), kept->second.read.end(),
                   [](const auto& r) { return r.first->value == r.second; })) {
-    return kept->second.variables;
+    return kept->second;
   }
   auto fresh = std::make_shared<Menu>();
   auto ref = std::make_shared<ItemRef>();
@@ -164,9 +179,16 @@ const std::vector<std::string>& DeviceJobs::MenuVariables(const std::string& men
   // is not kept: the next call computes again.
   computed.kept = !kernel.other && host_.errors().texts.size() == logged;
   for (auto& v : kernel.read) computed.read.emplace_back(v, v->value);
+  std::map<std::string_view, std::size_t> first;
+  for (const auto& variable : computed.variables) {
+    MenuEntry& entry = computed.entries.emplace_back();
+    if (auto index = indexes_.find(variable); index != indexes_.end()) entry.index = index->second;
+    entry.variable = host_.FindVariable(variable).get();
+    entry.first = first.emplace(variable, computed.entries.size() - 1).first->second;
+  }
   if (kept == menus_.end()) kept = menus_.emplace(menu, KeptMenu{}).first;
   kept->second = std::move(computed);
-  return kept->second.variables;
+  return kept->second;
 }
 
 std::vector<std::string> DeviceJobs::Actions(const std::string& variable, int which) {
@@ -205,26 +227,30 @@ TransferReport DeviceJobs::Upload() {
   TransferReport report;
   RunHook("__DDC__init_upload", report);
   if (report.refused()) return report;
-  std::vector<const std::string*> stored;
-  const auto& list = MenuVariables("upload_variables");
+  const KeptMenu& menu = KeptMenuOf("upload_variables");
+  const auto& list = menu.variables;
+  const auto& entries = menu.entries;
+  std::vector<std::size_t> stored;  // entries of the list read without failure
   report.steps.reserve(list.size());
   stored.reserve(list.size());
-  for (const auto& variable : list) {
-    Step step = Read(variable);
-    if (step.ok && step.index >= 0) stored.push_back(&variable);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Step step = Exchange(list[i], entries[i].index, 170);
+    if (step.ok && step.index >= 0) stored.push_back(i);
     const bool lost = step.link_lost;
     report.steps.push_back(std::move(step));
-    Moved("upload", variable, report.steps.size(), list.size());
+    Moved("upload", list[i], report.steps.size(), list.size());
     if (lost) break;
   }
   if (progress_) progress_->Finished("upload");
   if (report.LinkLost()) return report;
   // A source's post-read action writes the ranges and set points that follow
   // it; run now, they write back what the device holds instead of values the
-  // host has not read yet.
-  std::set<std::string_view> done;
-  for (const std::string* variable : stored) {
-    if (done.insert(*variable).second) runtime_.RunPostReadActions(*variable);
+  // host has not read yet. Each variable's actions run once.
+  std::vector<bool> done(list.size());
+  for (const std::size_t i : stored) {
+    if (done[entries[i].first] || entries[i].variable == nullptr) continue;
+    done[entries[i].first] = true;
+    runtime_.RunPostReadActions(*entries[i].variable);
   }
   return report;
 }

@@ -96,6 +96,16 @@ class DeviceJobs {
   const std::vector<std::string>& MenuVariables(const std::string& menu);
   // The same, computed through the module every time.
   std::vector<std::string> ComputeMenuVariables(const std::string& menu);
+  // What a transfer looks up for each variable of a transfer menu's list,
+  // kept with the list: its parameter index (-1: none), the host's variable
+  // (nullptr: none) and the position in the list of the first entry that
+  // names the same variable.
+  struct MenuEntry {
+    std::int64_t index = -1;
+    Variable* variable = nullptr;
+    std::size_t first = 0;
+  };
+  const std::vector<MenuEntry>& MenuEntries(const std::string& menu) { return KeptMenuOf(menu).entries; }
 
   // Who is told of each value an upload or download moves (none: nobody).
   // `job` names the transfer in what the observer is told ("upload").
@@ -109,6 +119,8 @@ class DeviceJobs {
  private:
   // Command 170 or 171 for the variable under its parameter index.
   Step Exchange(const std::string& variable, int command);
+  // The same with the index already looked up (-1: none, nothing is sent).
+  Step Exchange(const std::string& variable, std::int64_t index, int command);
   // Runs a hook with __DDC__abort_process reset to 0 first; the reason it
   // left, or a failed step of it, goes into the report.
   void RunHook(const std::string& method, TransferReport& report);
@@ -121,11 +133,14 @@ class DeviceJobs {
     bool kept = false;  // false: computed from more than values; compute again
     std::vector<std::pair<Ptr<Variable>, Variant>> read;
     std::vector<std::string> variables;
+    std::vector<MenuEntry> entries;  // one for each of `variables`
   };
+  const KeptMenu& KeptMenuOf(const std::string& menu);
 
   Host& host_;
   MethodRuntime& runtime_;
   std::map<std::string, std::int64_t> indexes_;
+  Variable* index_variable_ = nullptr;  // variable_array_index (nullptr: the module has none)
   ProgressObserver* progress_ = nullptr;
   std::map<std::string, KeptMenu, std::less<>> menus_;
 };

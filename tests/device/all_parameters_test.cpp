@@ -225,7 +225,7 @@ TEST_F(AllParameters, IndexesWithoutAParameterAreInvalidSelections) {
       if (!quendal::variables::VariableOfIndex(index).empty()) continue;
       const auto out = Send(170, index);
       EXPECT_EQ(out.response_code, 2) << index;
-      EXPECT_EQ(out.stored, (std::vector<std::string>{"response_code", "device_status"}));
+      EXPECT_EQ(out.stored, (std::vector<std::string_view>{"response_code", "device_status"}));
       ++tried;
     }
   }

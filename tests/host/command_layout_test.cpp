@@ -127,17 +127,24 @@ TEST(CommandLayout, AReplyDecodedIntoUsedListsReadsAsOneDecodedAfresh) {
       {&zero, long_zero},
       {&read, Bytes{0, 0}},
   };
+  const auto expect_same = [](const host::DecodedReply& a, const host::DecodedReply& b) {
+    ASSERT_EQ(a.values.size(), b.values.size());
+    for (std::size_t i = 0; i < b.values.size(); ++i) {
+      EXPECT_EQ(a.values[i].variable, b.values[i].variable);
+      EXPECT_EQ(a.values[i].value, b.values[i].value);
+      EXPECT_EQ(a.values[i].offset, b.values[i].offset);
+    }
+    EXPECT_EQ(a.notes, b.notes);
+  };
   host::DecodedReply reused;
   for (const auto& [layout, bytes] : replies) {
     host::DecodeReply(*layout, bytes, reused);
     const auto fresh = host::DecodeReply(*layout, bytes);
-    ASSERT_EQ(reused.values.size(), fresh.values.size());
-    for (std::size_t i = 0; i < fresh.values.size(); ++i) {
-      EXPECT_EQ(reused.values[i].variable, fresh.values[i].variable);
-      EXPECT_EQ(reused.values[i].value, fresh.values[i].value);
-      EXPECT_EQ(reused.values[i].offset, fresh.values[i].offset);
-    }
-    EXPECT_EQ(reused.notes, fresh.notes);
+    expect_same(reused, fresh);
+    // A layout without the slots LayoutOf keeps reads the same.
+    auto unslotted = *layout;
+    unslotted.reply_slots.clear();
+    expect_same(host::DecodeReply(unslotted, bytes), fresh);
   }
 }
 

@@ -79,7 +79,7 @@ TEST_F(CommandLink, CommandThirteenStoresTagDescriptorAndDate) {
   sim_->Set("tag", Variant("tank-7"));
   const auto out = Send(13);
   ASSERT_TRUE(out.ok) << out.message;
-  EXPECT_EQ(out.stored, (std::vector<std::string>{"response_code", "device_status", "tag", "descriptor", "date"}));
+  EXPECT_EQ(out.stored, (std::vector<std::string_view>{"response_code", "device_status", "tag", "descriptor", "date"}));
   EXPECT_EQ(Value("tag").AsText(), "TANK-7");
   EXPECT_EQ(Value("descriptor").AsText(), "PROCESS DISPLAY");
   EXPECT_EQ(Value("date").AsText(), "2023-09-17");
@@ -91,7 +91,7 @@ TEST_F(CommandLink, CommandThirteenStoresTagDescriptorAndDate) {
 TEST_F(CommandLink, ReadsAndWritesAParameterByIndex) {
   auto out = Send(170, 0x2090);
   ASSERT_TRUE(out.ok) << out.message;
-  EXPECT_EQ(out.stored, (std::vector<std::string>{"response_code", "device_status", "variable_array_index",
+  EXPECT_EQ(out.stored, (std::vector<std::string_view>{"response_code", "device_status", "variable_array_index",
                                                   "Param_AI_Unit_0"}));
   EXPECT_EQ(Value("Param_AI_Unit_0").AsText(), "mbar");
   loaded_->SetValue("Param_AI_Unit_0", Variant("mA"));
@@ -106,7 +106,7 @@ TEST_F(CommandLink, AnErrorCodeFailsTheStepAndStoresOnlyTheStatus) {
   EXPECT_FALSE(out.ok);
   EXPECT_EQ(out.response_code, 2);
   EXPECT_EQ(out.message, "Invalid selection");
-  EXPECT_EQ(out.stored, (std::vector<std::string>{"response_code", "device_status"}));
+  EXPECT_EQ(out.stored, (std::vector<std::string_view>{"response_code", "device_status"}));
   EXPECT_EQ(Value("response_code").AsInt(), 2);
 }
 

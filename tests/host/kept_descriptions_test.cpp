@@ -23,6 +23,27 @@ void ExpectSameField(const host::LayoutField& kept, const host::LayoutField& fre
   EXPECT_EQ(kept.info, fresh.info) << where;
   EXPECT_EQ(kept.index, fresh.index) << where;
   EXPECT_TRUE(kept.type == fresh.type) << where;
+  EXPECT_EQ(kept.host_variable, fresh.host_variable) << where;
+  EXPECT_EQ(kept.info_only, fresh.info_only) << where;
+}
+
+// What the link looks up for the fields: the host's variable of each name,
+// and whether any reply field marks it informational.
+void ExpectLookedUp(const host::CommandLayout& layout, const host::Host& h, const std::string& where) {
+  for (const auto* fields : {&layout.request, &layout.reply}) {
+    for (const auto& f : *fields) {
+      const bool variable = f.kind == host::LayoutField::Kind::Variable;
+      EXPECT_EQ(f.host_variable, variable ? h.FindVariable(f.variable).get() : nullptr) << where << " " << f.variable;
+      EXPECT_EQ(f.kept_name, variable ? std::string_view(f.variable) : std::string_view()) << where;
+    }
+  }
+  for (const auto& f : layout.reply) {
+    bool info = false;
+    for (const auto& g : layout.reply) {
+      info = info || (f.kind == host::LayoutField::Kind::Variable && g.kind == f.kind && g.info && g.variable == f.variable);
+    }
+    EXPECT_EQ(f.info_only, info) << where << " " << f.variable;
+  }
 }
 
 void ExpectSameLayout(const host::CommandLayout& kept, const host::CommandLayout& fresh, const std::string& where) {
@@ -35,6 +56,16 @@ void ExpectSameLayout(const host::CommandLayout& kept, const host::CommandLayout
   }
   for (std::size_t i = 0; i < kept.reply.size(); ++i) {
     ExpectSameField(kept.reply[i], fresh.reply[i], where + " reply field " + std::to_string(i));
+  }
+  // The slots kept are those of the fields worked out anew.
+  for (const auto& [slots, fields] : {std::pair{&kept.request_slots, &fresh.request}, std::pair{&kept.reply_slots, &fresh.reply}}) {
+    const auto anew = host::SlotsOf(*fields);
+    ASSERT_EQ(slots->size(), anew.size()) << where;
+    for (std::size_t i = 0; i < anew.size(); ++i) {
+      EXPECT_EQ((*slots)[i].first, anew[i].first) << where;
+      EXPECT_EQ((*slots)[i].count, anew[i].count) << where;
+      EXPECT_EQ((*slots)[i].width, anew[i].width) << where;
+    }
   }
   ASSERT_EQ(kept.response_codes.size(), fresh.response_codes.size()) << where;
   for (std::size_t i = 0; i < kept.response_codes.size(); ++i) {
@@ -86,6 +117,7 @@ TEST(KeptLayouts, EveryCommandForEveryIndexAsComputedAnew) {
           const std::size_t before = h->errors().texts.size();
           if (fresh) {
             ExpectSameLayout(link.KeptLayout(number, values), *fresh, where);
+            ExpectLookedUp(link.KeptLayout(number, values), *h, where);
           } else {
             EXPECT_THROW(link.KeptLayout(number, values), host::HostError) << where;
           }

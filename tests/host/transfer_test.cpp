@@ -2,6 +2,8 @@
 // linearisation tables, with the checks the device description makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cli/sim_clock.h"
 #include "device/sim_transport.h"
 #include "host/command_link.h"
@@ -190,9 +192,23 @@ TEST(JobsTrace, WithoutATraceAnUploadAndAnEditDoTheSame) {
   }
 }
 
+// What a transfer keeps for each entry of a menu's list is what looking
+// the entry's variable up gives.
+void ExpectEntriesOf(host::DeviceJobs& jobs, const char* menu, const std::vector<std::string>& fresh) {
+  const auto& entries = jobs.MenuEntries(menu);
+  ASSERT_EQ(entries.size(), fresh.size()) << menu;
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    const auto index = jobs.indexes().find(fresh[i]);
+    EXPECT_EQ(entries[i].index, index == jobs.indexes().end() ? -1 : index->second) << menu << " " << fresh[i];
+    EXPECT_EQ(entries[i].variable, jobs.host().FindVariable(fresh[i]).get()) << menu << " " << fresh[i];
+    const auto first = std::find(fresh.begin(), fresh.end(), fresh[i]) - fresh.begin();
+    EXPECT_EQ(entries[i].first, static_cast<std::size_t>(first)) << menu << " " << fresh[i];
+  }
+}
+
 // The transfer menus' lists are kept while the values they were computed
 // from stay: through every entry of every enumerated variable in turn, the
-// kept list is the list computed afresh.
+// kept list is the list computed afresh, and so is what is kept of its entries.
 TEST_F(Jobs, KeptTransferMenusAreTheMenusComputedAfresh) {
   std::size_t changes = 0;
   for (const auto& item : h().registry().items) {
@@ -204,8 +220,9 @@ TEST_F(Jobs, KeptTransferMenusAreTheMenusComputedAfresh) {
       h().SetValue(v->name(), I(value));
       ++changes;
       for (const char* menu : {"upload_variables", "download_variables"}) {
-        ASSERT_EQ(jobs_->MenuVariables(menu), jobs_->ComputeMenuVariables(menu))
-            << menu << " after " << v->name() << " = " << value;
+        const auto fresh = jobs_->ComputeMenuVariables(menu);
+        ASSERT_EQ(jobs_->MenuVariables(menu), fresh) << menu << " after " << v->name() << " = " << value;
+        ExpectEntriesOf(*jobs_, menu, fresh);
       }
     }
   }

@@ -45,7 +45,9 @@ class FakeDevice final : public host::CommandLink {
     const int count = ++sent_;
     if (on_request) on_request();
     const std::int64_t index = request.Get("variable_array_index").AsInt();
-    const std::string name(quendal::variables::VariableOfIndex(index));
+    // The module's own text: the outcome's names must outlive it.
+    const std::string_view parameter = quendal::variables::VariableOfIndex(index);
+    const std::string name(parameter);
     const bool indexed = number == 170 || number == 171;
     received.push_back({number, index, number == 171 && !name.empty() ? request.Get(name) : host::Variant()});
     if (silent.count(count)) {
@@ -64,7 +66,7 @@ class FakeDevice final : public host::CommandLink {
       for (const char* n : kIdentity) Store(request, out, n, Value(n));
     } else if (indexed) {
       Store(request, out, "variable_array_index", index);
-      Store(request, out, name, Value(name));
+      Store(request, out, parameter, Value(name));
     }
     return out;
   }
@@ -85,9 +87,9 @@ class FakeDevice final : public host::CommandLink {
                        : value;
     return 0;
   }
-  static void Store(host::CommandValues& request, host::CommandOutcome& out, const std::string& name,
+  static void Store(host::CommandValues& request, host::CommandOutcome& out, std::string_view name,
                     const host::Variant& value) {
-    request.Store(name, value);
+    request.Store(std::string(name), value);
     out.stored.push_back(name);
   }
   int sent_ = 0;
