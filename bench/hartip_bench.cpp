@@ -10,9 +10,10 @@
 // Where a loopback round trip's waiting peer wakes up decides its time more
 // than anything either peer does: on the same core as the sender or on
 // another, the same echo takes 15 or 30 microseconds. So the three round
-// trips are timed with the client on one core and every serving thread on
-// another (a server of its own beside the client, as in the field), the same
-// placement for all three.
+// trips are timed with the same placement for all three: the client on one
+// core and every serving thread on another (a server of its own beside the
+// client, as in the field), and again all of them on one core, where the
+// wake-up costs least and the work of each peer shows most.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -203,7 +204,9 @@ double Median(std::vector<double>& v) {
 // The two round trips are timed in turns, so that both see the same load on
 // the machine, and compared by their medians: a round trip that waited for
 // the scheduler says nothing about either.
-void HartIpCommand170(benchmark::State& state) {
+enum class Placement { AcrossCores, OneCore };
+
+void HartIpRoundTrips(benchmark::State& state, Placement placement) {
   auto& served = Shared();
   hart::ip::Client client({"127.0.0.1", served.server.port()}, {});
   const Bytes request = ReadActAI1();
@@ -212,11 +215,12 @@ void HartIpCommand170(benchmark::State& state) {
   const std::size_t in = hart::ip::kHeaderSize + request.size() - 5, out = hart::ip::kHeaderSize + reply.size();
   Echo echo(in, out);
   AsioEcho asio_echo(in, out);
-  std::vector<std::unique_ptr<Pinned>> placement;
+  std::vector<std::unique_ptr<Pinned>> pinned;
   if (const auto cores = TwoCores()) {
-    placement.push_back(std::make_unique<Pinned>(::pthread_self(), cores->first));
+    const int serving_core = placement == Placement::AcrossCores ? cores->second : cores->first;
+    pinned.push_back(std::make_unique<Pinned>(::pthread_self(), cores->first));
     for (pthread_t serving : {served.thread.native_handle(), echo.serving_thread(), asio_echo.serving_thread()})
-      placement.push_back(std::make_unique<Pinned>(serving, cores->second));
+      pinned.push_back(std::make_unique<Pinned>(serving, serving_core));
   }
   std::vector<double> hartip_us, echo_us, asio_echo_us;
   for (auto _ : state) {
@@ -239,7 +243,10 @@ void HartIpCommand170(benchmark::State& state) {
   state.counters["echo_us"] = bare;
   state.counters["asio_echo_us"] = looped;
 }
+void HartIpCommand170(benchmark::State& state) { HartIpRoundTrips(state, Placement::AcrossCores); }
+void HartIpCommand170OneCore(benchmark::State& state) { HartIpRoundTrips(state, Placement::OneCore); }
 BENCHMARK(HartIpCommand170)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(HartIpCommand170OneCore)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // Every benchmark thread is one client with its own session, doing round
 // trips as fast as the server answers; items per second is the server's
