@@ -196,7 +196,9 @@ int Watch(GlobalOptions& options, const WatchOptions& o) {
   const auto result = host::RunWatch(
       sampler, plan, pace, device_clock.get(),
       [&](const host::Sample& sample) {
-        SampleView view{sample.number, sample.time};
+        SampleView view;
+        view.number = sample.number;
+        view.time = sample.time;
         if (sample.device_status) view.status = host::DeviceStatusWords(h, *sample.device_status, o.lang);
         for (const auto& v : sample.values) view.values.push_back(ShowSampled(h, v, labels[v.name]));
         if (screen) {

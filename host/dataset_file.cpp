@@ -120,9 +120,9 @@ Json DatasetDocument(Host& host, const std::vector<std::string>& names, const st
   if (given) device = *given;
   Json values = Json::object();
   for (const auto& name : names) {
-    const ShownValue shown = Show(host, name);
+    const auto [label, shown] = ShowLabelled(host, name);
     values[name] = {{"raw", shown.value},
-                    {"label", LabelOf(host, name)},
+                    {"label", label},
                     {"text", ValueText(shown)},
                     {"unit", shown.unit.value_or("")}};
   }

@@ -109,18 +109,22 @@ ShownValue Show(Host& host, const std::string& name, const std::string& lang) {
   return ShowValue(host, name, host.GetValue(name), lang);
 }
 
-ShownValue ShowValue(Host& host, const std::string& name, const Variant& v, const std::string& lang) {
+namespace {
+
+ShownValue Hidden() {
   ShownValue shown;
-  if (IsSecretVariable(name)) {
-    shown.value = kHiddenText;
-    shown.text = kHiddenText;
-    return shown;
-  }
+  shown.value = kHiddenText;
+  shown.text = kHiddenText;
+  return shown;
+}
+
+// The value shown by the attributes computed for it.
+ShownValue ShownBy(const Variable& attrs, const Variant& v, const std::string& lang) {
+  ShownValue shown;
   shown.value = VariantJson(v);
   shown.text = v.AsText();
-  auto attrs = host.ComputeVariable(name);
-  shown.unit = attrs->constant_unit;
-  auto* spec = dynamic_cast<TypeSpec*>(attrs->spec.get());
+  shown.unit = attrs.constant_unit;
+  auto* spec = dynamic_cast<TypeSpec*>(attrs.spec.get());
   if (spec == nullptr || !spec->code || v.IsEmpty()) return shown;
   const int code = *spec->code;
   if ((code == hart::kFloat || code == hart::kDouble) && !v.IsText()) {
@@ -144,11 +148,27 @@ ShownValue ShowValue(Host& host, const std::string& name, const Variant& v, cons
   return shown;
 }
 
+std::string LabelBy(const Variable& attrs, const std::string& name, const std::string& lang) {
+  std::string label = attrs.label ? ResolveText(*attrs.label, lang) : std::string();
+  return label.empty() ? name : label;
+}
+
+}  // namespace
+
+ShownValue ShowValue(Host& host, const std::string& name, const Variant& v, const std::string& lang) {
+  if (IsSecretVariable(name)) return Hidden();
+  return ShownBy(*host.ComputeVariable(name), v, lang);
+}
+
 std::string LabelOf(Host& host, const std::string& name, const std::string& lang) {
   if (!host.FindVariable(name)) return name;
-  auto attrs = host.ComputeVariable(name);
-  const std::string label = attrs->label ? ResolveText(*attrs->label, lang) : std::string();
-  return label.empty() ? name : label;
+  return LabelBy(*host.ComputeVariable(name), name, lang);
+}
+
+LabelledValue ShowLabelled(Host& host, const std::string& name, const std::string& lang) {
+  if (!host.FindVariable(name) || IsSecretVariable(name)) return {LabelOf(host, name, lang), Show(host, name, lang)};
+  const auto attrs = host.ComputeVariable(name);
+  return {LabelBy(*attrs, name, lang), ShownBy(*attrs, host.GetValue(name), lang)};
 }
 
 std::vector<std::string> DeviceStatusWords(int status) {

@@ -31,6 +31,13 @@ ShownValue ShowValue(Host& host, const std::string& name, const Variant& value, 
 // The label a user of `lang` reads; the name when the module gives none.
 std::string LabelOf(Host& host, const std::string& name, const std::string& lang = "en");
 
+// Both of the above from one computation of the variable's attributes.
+struct LabelledValue {
+  std::string label;
+  ShownValue shown;
+};
+LabelledValue ShowLabelled(Host& host, const std::string& name, const std::string& lang = "en");
+
 // The variables the module reads while it computes NAME's attributes
 // (validity: its validity) with the host's present values, NAME left out.
 std::vector<std::string> VariablesBehind(Host& host, const std::string& name, bool validity);

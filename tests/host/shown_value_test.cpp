@@ -1,9 +1,11 @@
-// A number shown by the display format its variable gives: the formats a
-// device description writes, and everything else shown as %G, so that no
-// format from a module can make the host print more than the number.
+// A value as a technician reads it: a number shown by the display format its
+// variable gives (the formats a device description writes, everything else
+// as %G, so that no format from a module can make the host print more than
+// the number), and a value shown with its label from one computation.
 #include <gtest/gtest.h>
 
 #include "host/shown_value.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
@@ -41,6 +43,24 @@ TEST(NumberFormat, FollowsTheDisplayFormatAndShowsAnythingElseAsG) {
       {"f%s", "12.3456"},
   };
   for (const auto& c : cases) EXPECT_EQ(host::FormatNumber(12.3456, c.format), c.shown) << '"' << c.format << '"';
+}
+
+// Every variable, in English and German, secrets included: the label and the
+// value shown together are the ones shown apart.
+TEST(ShownValue, ShownWithItsLabelAsApart) {
+  auto h = testing_support::LoadHost();
+  int variables = 0;
+  for (const auto& item : h->registry().items) {
+    if (!item->AsVariable()) continue;
+    ++variables;
+    const std::string name = item->name();
+    for (const char* lang : {"en", "de"}) {
+      const auto [label, shown] = host::ShowLabelled(*h, name, lang);
+      EXPECT_EQ(label, host::LabelOf(*h, name, lang)) << name << " in " << lang;
+      EXPECT_EQ(shown.ToJson(), host::Show(*h, name, lang).ToJson()) << name << " in " << lang;
+    }
+  }
+  EXPECT_GT(variables, 300);
 }
 
 }  // namespace
