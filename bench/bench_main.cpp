@@ -33,8 +33,8 @@ struct Goal {
 
 std::vector<Goal> Goals() {
   std::vector<Goal> goals = {
-      {"describe of every item, JSON included / computing alone", "DescribeWithJson", "DescribeComputeOnly",
-       nullptr, Compare::Times, 2.5},
+      {"describe of every item, JSON included / computing alone", "DescribeWithJson", "compute_us", "x_compute",
+       Compare::Counter, 2.5},
       {"(before) describe through a tree and dump / computing alone", "DescribeThroughTreeAndDump",
        "DescribeComputeOnly", nullptr, Compare::Times, 0},
       {"variables: module / replay of its host calls", "AllVariablesThroughTheModule",
