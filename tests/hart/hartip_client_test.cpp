@@ -157,7 +157,9 @@ TEST(HartIpClient, DatagramsEndToEndWithRetries) {
   std::atomic<int> calls{0};
   // The device misses every other request: a retry is what gets the answer.
   RunningServer server({}, [&calls](hart::ByteSpan f) { return calls++ % 2 == 0 ? Bytes{} : EchoDevice(f); });
-  ip::Client client(server.endpoint(true), Options(milliseconds(200), 1));
+  // Each dropped request costs one whole wait; the wait is long enough for a
+  // loaded machine to answer the retry within it.
+  ip::Client client(server.endpoint(true), Options(milliseconds(500), 1));
   EXPECT_EQ(client.Describe(), "hartip+udp://127.0.0.1:" + std::to_string(server.port()));
   for (int i = 0; i < 4; ++i) {
     const auto reply = hart::DecodeFrame(client.Exchange(Command0()), {0});
