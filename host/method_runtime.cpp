@@ -244,19 +244,21 @@ class RunContext final : public hostmodel::DDMethodContext,
   // Built-in 4002 names a variable that a command just brought in; the host
   // answers with the value the run now sees.
   Variant CallBuiltin1(std::int32_t id, const Variant& argument) override {
-    const std::string step = "CallBuiltin1(" + std::to_string(id) + ", " + TraceValue(argument) + ")";
+    // The step's words, made only for a trace line or a failure.
+    const auto step = [&] { return "CallBuiltin1(" + std::to_string(id) + ", " + TraceValue(argument) + ")"; };
     Line(step);
     aborted_ = rt_.InjectedFailure(depth_);
     if (aborted_) {
-      rt_.NoteFailure(*this, step, kInjected);
+      rt_.NoteFailure(*this, step(), kInjected);
       return {};
     }
-    if (id != 4002 || !host_.FindVariable(argument.AsText())) {
+    const std::string name = argument.AsText();
+    if (id != 4002 || !host_.FindVariable(name)) {
       aborted_ = true;
-      rt_.NoteFailure(*this, step, BuiltinRefused(id, 4002, argument));
+      rt_.NoteFailure(*this, step(), BuiltinRefused(id, 4002, argument));
       return {};
     }
-    return View(argument.AsText());
+    return View(name);
   }
 
   // Built-in 3001 sets a string variable to the codes of a character array.
