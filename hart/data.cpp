@@ -58,6 +58,18 @@ std::optional<std::string> Number(const Variant& v, double& out) {
 }
 
 std::optional<std::string> PutInteger(const Variant& v, std::size_t size, bool is_signed, Bytes& out) {
+  // An integer that fits goes straight out; anything else is weighed below.
+  if (v.IsInteger() && size >= 1 && size <= 8) {
+    const std::int64_t n = v.AsInt();
+    const int bits = static_cast<int>(size * 8);
+    const bool fits = is_signed ? size == 8 || (n >= -(std::int64_t{1} << (bits - 1)) &&
+                                                n < (std::int64_t{1} << (bits - 1)))
+                                : n >= 0 && (size == 8 || n < (std::int64_t{1} << bits));
+    if (fits) {
+      PutUnsigned(static_cast<std::uint64_t>(n), size, out);
+      return std::nullopt;
+    }
+  }
   long double n = 0;
   if (auto why = WholeNumber(v, n)) return why;
   const int bits = static_cast<int>(size * 8);

@@ -141,6 +141,42 @@ TEST(HartData, RefusesValuesTheFieldCannotHold) {
   }
 }
 
+// Integers are weighed against the bytes of their field at both edges, for
+// every width, whatever number type holds them.
+TEST(HartData, IntegersAtTheEdgesOfTheirBytes) {
+  for (const bool is_signed : {false, true}) {
+    for (int size = 1; size <= 8; ++size) {
+      const FieldType type{is_signed ? hart::kSigned : hart::kUnsigned, size};
+      const int bits = 8 * size;
+      const std::int64_t lo = !is_signed ? 0 : size == 8 ? std::numeric_limits<std::int64_t>::min()
+                                                         : -(std::int64_t{1} << (bits - 1));
+      const std::int64_t hi = size == 8 ? std::numeric_limits<std::int64_t>::max()
+                                        : is_signed ? (std::int64_t{1} << (bits - 1)) - 1
+                                                    : (std::int64_t{1} << bits) - 1;
+      SCOPED_TRACE((is_signed ? "signed " : "unsigned ") + std::to_string(size));
+      for (const std::int64_t n : {lo, hi}) {
+        const Bytes bytes = Encode(type, Variant(n));
+        EXPECT_EQ(bytes.size(), static_cast<std::size_t>(size));
+        EXPECT_EQ(hart::DecodeValue(type, bytes), Variant(n));
+      }
+      // A whole number held as a float or a short integer goes the same way.
+      EXPECT_EQ(Encode(type, Variant(2.0)), Encode(type, Variant(std::int64_t{2})));
+      EXPECT_EQ(Encode(type, Variant(std::int16_t{2})), Encode(type, Variant(std::int64_t{2})));
+      const std::string kind = is_signed ? "a signed " : "an unsigned ";
+      for (const bool below : {true, false}) {
+        if (below ? lo == std::numeric_limits<std::int64_t>::min() : hi == std::numeric_limits<std::int64_t>::max()) {
+          continue;
+        }
+        const std::int64_t beyond = below ? lo - 1 : hi + 1;
+        Bytes out;
+        EXPECT_EQ(hart::EncodeValue(type, Variant(beyond), out),
+                  std::to_string(beyond) + " does not fit " + kind + std::to_string(size) + "-byte integer");
+        EXPECT_TRUE(out.empty());
+      }
+    }
+  }
+}
+
 TEST(HartData, ShortInputDecodesToNothing) {
   EXPECT_TRUE(hart::DecodeValue({hart::kFloat, 0}, Bytes{1, 2, 3}).IsEmpty());
   EXPECT_TRUE(hart::DecodeValue({hart::kUnsigned, 3}, Bytes{}).IsEmpty());
