@@ -85,6 +85,20 @@ std::optional<std::string> EncodeMasked(const std::vector<LayoutField>& fields, 
   return std::nullopt;
 }
 
+// Why a request field cannot be sent: it names nothing, the host knows no
+// type of its variable, or its value does not encode.
+[[gnu::cold, gnu::noinline]] std::string CannotEncode(const LayoutField& f, std::size_t position,
+                                                       const std::string& why) {
+  return "cannot send " + FieldName(f, position) + ": " + why;
+}
+
+[[gnu::cold, gnu::noinline]] std::string CannotSend(const LayoutField& f, std::size_t position) {
+  if (f.kind == LayoutField::Kind::Nothing) {
+    return "request " + FieldName(f, position) + ": the host cannot send a value for it";
+  }
+  return "the host knows no type of " + f.variable + ", so it cannot send it";
+}
+
 }  // namespace
 
 std::vector<LayoutSlot> SlotsOf(const std::vector<LayoutField>& fields) {
@@ -152,35 +166,37 @@ CommandLayout LayoutOf(const Command& command, const TypeLookup& types) {
 
 Encoded EncodeRequest(const CommandLayout& layout, CommandValues& values) {
   Encoded e;
+  EncodeRequest(layout, values, e);
+  return e;
+}
+
+void EncodeRequest(const CommandLayout& layout, CommandValues& values, Encoded& e) {
+  e.data.clear();
+  e.error.clear();
   // Room for the usual request (an index and a value) at once.
   e.data.reserve(32);
   std::vector<LayoutSlot> scratch;
   for (const LayoutSlot& s : Slots(layout.request, layout.request_slots, scratch)) {
     const auto& f = layout.request[s.first];
-    if (f.mask != 0) {
+    if (f.mask != 0) [[unlikely]] {
       if (auto why = EncodeMasked(layout.request, s, values, e.data)) {
         e.error = *why;
-        return e;
+        return;
       }
       continue;
     }
-    if (f.kind == LayoutField::Kind::Nothing) {
-      e.error = "request " + FieldName(f, s.first) + ": the host cannot send a value for it";
-      return e;
-    }
-    if (f.type.code == kUnknownType) {
-      e.error = "the host knows no type of " + f.variable + ", so it cannot send it";
-      return e;
+    if (f.kind == LayoutField::Kind::Nothing || f.type.code == kUnknownType) [[unlikely]] {
+      e.error = CannotSend(f, s.first);
+      return;
     }
     const auto value =
         f.kind == LayoutField::Kind::Constant ? f.constant : values.GetKnown(f.variable, f.host_variable);
-    if (auto why = hart::EncodeValue(f.type, value, e.data)) {
-      e.error = "cannot send " + FieldName(f, s.first) + ": " + *why;
-      return e;
+    if (auto why = hart::EncodeValue(f.type, value, e.data)) [[unlikely]] {
+      e.error = CannotEncode(f, s.first, *why);
+      return;
     }
   }
-  if (e.data.size() > 255) e.error = "the request data exceed 255 bytes";
-  return e;
+  if (e.data.size() > 255) [[unlikely]] e.error = "the request data exceed 255 bytes";
 }
 
 namespace {
@@ -192,9 +208,40 @@ DecodedField& Keep(std::vector<DecodedField>& values, std::size_t& used, const L
   if (used == values.size()) values.emplace_back();
   auto& v = values[used++];
   v.field = &field;
-  v.variable.assign(field.variable);
+  v.variable = field.variable;
   v.offset = offset;
   return v;
+}
+
+// The notes of a reply that does not read as the layout has it, made only
+// when there is one (kept out of the path every good reply takes).
+[[gnu::cold, gnu::noinline]] std::string NoSize(const LayoutField& first, std::size_t position, std::size_t offset) {
+  return "reply " + FieldName(first, position) + " has no size the host knows; the reply was read up to byte " +
+         std::to_string(offset);
+}
+
+[[gnu::cold, gnu::noinline]] std::string NotReceived(const std::vector<LayoutField>& fields, std::size_t from,
+                                                      std::size_t received) {
+  std::string missing;
+  for (std::size_t m = from; m < fields.size(); ++m) {
+    if (!missing.empty()) missing += ", ";
+    missing += FieldName(fields[m], m);
+  }
+  return "the reply ends after " + std::to_string(received) + " bytes; not received: " + missing;
+}
+
+[[gnu::cold, gnu::noinline]] std::string OtherConstant(std::size_t offset, const hostmodel::Variant& value,
+                                                        const LayoutField& f) {
+  return "reply byte " + std::to_string(offset) + " holds " + value.AsText() + " where the layout has the constant " +
+         f.constant.AsText();
+}
+
+[[gnu::cold, gnu::noinline]] std::string MaskedNotInteger(const LayoutField& f) {
+  return f.variable + " is masked but not an integer; left out";
+}
+
+[[gnu::cold, gnu::noinline]] std::string Skipped(std::size_t bytes) {
+  return "skipped " + std::to_string(bytes) + " reply bytes after the last field the layout describes";
 }
 
 void DecodeFields(const CommandLayout& layout, hart::ByteSpan data, DecodedReply& out, std::size_t& used) {
@@ -202,21 +249,12 @@ void DecodeFields(const CommandLayout& layout, hart::ByteSpan data, DecodedReply
   const auto& fields = layout.reply;
   std::vector<LayoutSlot> scratch;
   for (const LayoutSlot& s : Slots(fields, layout.reply_slots, scratch)) {
-    const auto& first = fields[s.first];
-    if (s.width == 0) {
-      out.notes.push_back("reply " + FieldName(first, s.first) +
-                          " has no size the host knows; the reply was read up to byte " +
-                          std::to_string(offset));
+    if (s.width == 0) [[unlikely]] {
+      out.notes.push_back(NoSize(fields[s.first], s.first, offset));
       return;
     }
-    if (offset + s.width > data.size()) {
-      std::string missing;
-      for (std::size_t m = s.first; m < fields.size(); ++m) {
-        if (!missing.empty()) missing += ", ";
-        missing += FieldName(fields[m], m);
-      }
-      out.notes.push_back("the reply ends after " + std::to_string(data.size()) +
-                          " bytes; not received: " + missing);
+    if (offset + s.width > data.size()) [[unlikely]] {
+      out.notes.push_back(NotReceived(fields, s.first, data.size()));
       return;
     }
     const auto bytes = data.subspan(offset, s.width);
@@ -229,23 +267,19 @@ void DecodeFields(const CommandLayout& layout, hart::ByteSpan data, DecodedReply
         return static_cast<std::int64_t>((raw & f.mask) >> std::countr_zero(f.mask));
       };
       if (f.kind == LayoutField::Kind::Constant) {
-        if (const auto value = read(); value.AsInt() != f.constant.AsInt()) {
-          out.notes.push_back("reply byte " + std::to_string(offset) + " holds " + value.AsText() +
-                              " where the layout has the constant " + f.constant.AsText());
+        if (const auto value = read(); value.AsInt() != f.constant.AsInt()) [[unlikely]] {
+          out.notes.push_back(OtherConstant(offset, value, f));
         }
       } else if (f.kind == LayoutField::Kind::Variable && f.mask != 0 && f.type.code != kUnknownType &&
-                 !IntegerType(f.type.code)) {
-        out.notes.push_back(f.variable + " is masked but not an integer; left out");
+                 !IntegerType(f.type.code)) [[unlikely]] {
+        out.notes.push_back(MaskedNotInteger(f));
       } else if (f.kind == LayoutField::Kind::Variable) {
         Keep(out.values, used, f, offset).value = read();
       }
     }
     offset += s.width;
   }
-  if (offset < data.size()) {
-    out.notes.push_back("skipped " + std::to_string(data.size() - offset) +
-                        " reply bytes after the last field the layout describes");
-  }
+  if (offset < data.size()) [[unlikely]] out.notes.push_back(Skipped(data.size() - offset));
 }
 
 }  // namespace

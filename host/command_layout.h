@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hart/data.h"
@@ -75,11 +76,15 @@ struct Encoded {
   bool ok() const { return error.empty(); }
 };
 Encoded EncodeRequest(const CommandLayout& layout, CommandValues& values);
+// The same into `out`, whose room is reused: what it held goes.
+void EncodeRequest(const CommandLayout& layout, CommandValues& values, Encoded& out);
 
-// One value the reply carries, with where it starts in the data.
+// One value the reply carries, with where it starts in the data. It refers
+// to the layout it was decoded by (its field and the field's name), so it
+// is read while that layout lives.
 struct DecodedField {
   const LayoutField* field = nullptr;  // the reply field it was read from
-  std::string variable;
+  std::string_view variable;           // field->variable
   hostmodel::Variant value;
   std::size_t offset = 0;
 };
@@ -92,6 +97,10 @@ struct DecodedReply {
 DecodedReply DecodeReply(const CommandLayout& layout, hart::ByteSpan data);
 // The same into `out`, whose lists are reused: what they held goes.
 void DecodeReply(const CommandLayout& layout, hart::ByteSpan data, DecodedReply& out);
+// The values refer to the layout: a layout that goes at the end of the call
+// would leave them dangling.
+DecodedReply DecodeReply(const CommandLayout&& layout, hart::ByteSpan data) = delete;
+void DecodeReply(const CommandLayout&& layout, hart::ByteSpan data, DecodedReply& out) = delete;
 
 // The English part of a text as the module passes it ("A|de|B" gives "A",
 // "|en|A|de|B" gives "A").

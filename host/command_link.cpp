@@ -30,9 +30,63 @@ class Overlay {
   std::optional<Variant> old_;
 };
 
-std::string Describe(const hart::Transport& t) { return t.Describe(); }
+// The words of a failed exchange or step, made only when there is one
+// (kept out of the path every good reply takes).
+[[gnu::cold, gnu::noinline]] std::string Which(const hart::Frame& request) {
+  return "command " + std::to_string(request.command);
+}
+
+[[gnu::cold, gnu::noinline]] std::string MalformedReply(const hart::Frame& request, const std::string& why) {
+  return "malformed reply to " + Which(request) + ": " + why;
+}
+
+// A well-formed reply that does not answer the request, in the order the
+// link checks it.
+[[gnu::cold, gnu::noinline]] std::string WrongReply(const hart::Frame& request, const hart::Frame& reply) {
+  if (reply.type != hart::FrameType::SlaveToMaster) {
+    return "the answer to " + Which(request) + " is no reply frame (frame type " +
+           std::to_string(static_cast<int>(reply.type)) + ")";
+  }
+  if (reply.command != request.command) {
+    return "reply to command " + std::to_string(reply.command) + " where " + Which(request) + " was sent";
+  }
+  if (!reply.address.SameDevice(request.address)) return "reply to " + Which(request) + " from another address";
+  return "the device reported a communication error in " + Which(request) + ": " +
+         hart::CommErrorText(reply.response_code());
+}
+
+[[gnu::cold, gnu::noinline]] std::string UnlistedCode(int code, int number) {
+  return "response code " + std::to_string(code) + " (" + CommonResponseText(code) + "), which command " +
+         std::to_string(number) + " does not list";
+}
+
+[[gnu::cold, gnu::noinline]] std::string Warning(int code, const ResponseCodeEntry& entry) {
+  return "warning " + std::to_string(code) + ": " + EnglishText(entry.description);
+}
+
+[[gnu::cold, gnu::noinline]] std::string OtherAnswer(std::string_view variable, const Variant& value,
+                                                      std::int64_t asked) {
+  return "the device answered " + std::string(variable) + " " + value.AsText() + " to a request for " +
+         std::to_string(asked) + "; the reply was not stored";
+}
+
+[[gnu::cold, gnu::noinline]] std::string NoNumber(int number) {
+  return "command " + std::to_string(number) + " has no one-byte HART number";
+}
+
+[[gnu::cold, gnu::noinline]] std::string NotComputed(int number, const std::exception& e) {
+  return "cannot compute command " + std::to_string(number) + ": " + e.what();
+}
+
+[[gnu::cold, gnu::noinline]] std::string Informational(const std::string& variable) {
+  return variable + " is informational in the reply; not stored";
+}
 
 }  // namespace
+
+std::string HartCommandLink::NoAnswer(const hart::Frame& request) const {
+  return "no answer from " + transport_->Describe() + " to " + Which(request);
+}
 
 Variant HostValues::Get(std::string_view name) {
   auto v = host_.FindVariable(name);
@@ -149,26 +203,16 @@ std::optional<std::string> HartCommandLink::Exchange(const hart::Frame& request,
     lost_ = true;
     return std::string(e.what());
   }
-  // The words of a failure, made only when there is one.
-  const auto which = [&request] { return "command " + std::to_string(request.command); };
-  if (answer.empty()) {
+  if (answer.empty()) [[unlikely]] {
     lost_ = true;
-    return "no answer from " + Describe(*transport_) + " to " + which();
+    return NoAnswer(request);
   }
   auto decoded = hart::DecodeFrame(answer, {transport_->MinReplyPreambles()});
-  if (!decoded.ok()) return "malformed reply to " + which() + ": " + decoded.message;
+  if (!decoded.ok()) [[unlikely]] return MalformedReply(request, decoded.message);
   reply = std::move(*decoded.frame);
-  if (reply.type != hart::FrameType::SlaveToMaster) {
-    return "the answer to " + which() + " is no reply frame (frame type " +
-           std::to_string(static_cast<int>(reply.type)) + ")";
-  }
-  if (reply.command != request.command) {
-    return "reply to command " + std::to_string(reply.command) + " where " + which() + " was sent";
-  }
-  if (!reply.address.SameDevice(request.address)) return "reply to " + which() + " from another address";
-  if (reply.response_code() & hart::kCommError) {
-    return "the device reported a communication error in " + which() + ": " +
-           hart::CommErrorText(reply.response_code());
+  if (reply.type != hart::FrameType::SlaveToMaster || reply.command != request.command ||
+      !reply.address.SameDevice(request.address) || (reply.response_code() & hart::kCommError)) [[unlikely]] {
+    return WrongReply(request, reply);
   }
   return std::nullopt;
 }
@@ -206,8 +250,8 @@ CommandOutcome HartCommandLink::Send(int number, CommandValues& values) {
 CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
   CommandOutcome out;
   lost_ = false;
-  if (number < 0 || number > 255) {
-    out.message = "command " + std::to_string(number) + " has no one-byte HART number";
+  if (number < 0 || number > 255) [[unlikely]] {
+    out.message = NoNumber(number);
     return out;
   }
   std::optional<CommandLayout> given;
@@ -220,12 +264,13 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
       kept = &KeptLayout(number, values);
     }
   } catch (const std::exception& e) {
-    out.message = "cannot compute command " + std::to_string(number) + ": " + e.what();
+    out.message = NotComputed(number, e);
     return out;
   }
   const CommandLayout& layout = kept ? *kept : *given;
-  Encoded request = EncodeRequest(layout, values);
-  if (!request.ok()) {
+  Encoded& request = request_;
+  EncodeRequest(layout, values, request);
+  if (!request.ok()) [[unlikely]] {
     out.message = request.error;
     return out;
   }
@@ -248,7 +293,7 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
 
   // With a tag, even command 0 goes to the address command 11 found.
   const bool by_tag = !options_.tag.empty();
-  if ((number != 0 || by_tag) && !unique_) {
+  if ((number != 0 || by_tag) && !unique_) [[unlikely]] {
     if (auto why = Identify()) {
       out.message = "cannot reach the device: " + *why;
       return out;
@@ -259,9 +304,11 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
   const hart::Address address =
       number == 0 && !by_tag ? hart::Address::Polling(options_.polling_address) : *unique_;
   hart::Frame reply;
-  if (auto why = Exchange(
-          hart::Request(address, static_cast<std::uint8_t>(number), std::move(request.data), preambles_), reply)) {
-    out.message = *why;
+  hart::Frame sent = hart::Request(address, static_cast<std::uint8_t>(number), std::move(request.data), preambles_);
+  auto why = Exchange(sent, reply);
+  request.data = std::move(sent.data);  // its room serves the next request
+  if (why) [[unlikely]] {
+    out.message = std::move(*why);
     return out;
   }
 
@@ -270,37 +317,37 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
   out.device_status = reply.device_status();
   const ResponseCodeEntry* entry = layout.FindCode(code);
   bool failed = entry == nullptr || entry->type >= 3;
-  if (entry == nullptr) {
-    out.message = "response code " + std::to_string(code) + " (" + CommonResponseText(code) +
-                  "), which command " + std::to_string(number) + " does not list";
-  } else if (failed) {
+  if (entry == nullptr) [[unlikely]] {
+    out.message = UnlistedCode(code, number);
+  } else if (failed) [[unlikely]] {
     out.message = EnglishText(entry->description);
-  } else if (entry->type > 0) {
-    out.notes.push_back("warning " + std::to_string(code) + ": " + EnglishText(entry->description));
+  } else if (entry->type > 0) [[unlikely]] {
+    out.notes.push_back(Warning(code, *entry));
   }
 
   DecodedReply& decoded = decoded_;
   DecodeReply(layout, reply.data, decoded);
-  out.notes.insert(out.notes.end(), decoded.notes.begin(), decoded.notes.end());
+  if (!decoded.notes.empty()) [[unlikely]] {
+    out.notes.insert(out.notes.end(), decoded.notes.begin(), decoded.notes.end());
+  }
   for (const auto& v : decoded.values) {
     auto it = std::find_if(asked.begin(), asked.end(), [&](const auto& a) { return a.first == v.field->kept_name.data(); });
-    if (!failed && it != asked.end() && v.value.AsInt() != it->second) {
+    if (!failed && it != asked.end() && v.value.AsInt() != it->second) [[unlikely]] {
       failed = true;
-      out.message = "the device answered " + v.variable + " " + v.value.AsText() + " to a request for " +
-                    std::to_string(it->second) + "; the reply was not stored";
+      out.message = OtherAnswer(v.variable, v.value, it->second);
     }
   }
-  if (reply.device_status() & 0x20) out.notes.push_back("the device reports a restart (cold start)");
+  if (reply.device_status() & 0x20) [[unlikely]] out.notes.push_back("the device reports a restart (cold start)");
 
   out.stored.reserve(decoded.values.size());
   for (const auto& v : decoded.values) {
     // A failed step keeps only what the two status bytes carry.
     if (failed && v.offset >= 2) continue;
-    if (v.field->info_only) {
-      out.notes.push_back(v.variable + " is informational in the reply; not stored");
+    if (v.field->info_only) [[unlikely]] {
+      out.notes.push_back(Informational(v.field->variable));
       continue;
     }
-    values.StoreKnown(v.variable, v.field->host_variable, v.value);
+    values.StoreKnown(v.field->variable, v.field->host_variable, v.value);
     out.stored.push_back(v.field->kept_name);
   }
   if (number == 0 && !failed) LearnIdentity(reply.data);

@@ -79,6 +79,7 @@ class HartCommandLink final : public CommandLink {
   std::optional<std::string> Identify();
   // One request out, one checked reply back; the reason on failure.
   std::optional<std::string> Exchange(const hart::Frame& request, hart::Frame& reply);
+  [[gnu::cold]] std::string NoAnswer(const hart::Frame& request) const;
 
   Host& host_;
   std::shared_ptr<hart::Transport> transport_;
@@ -97,6 +98,7 @@ class HartCommandLink final : public CommandLink {
   // What the last request asked for and what its reply carried; their room
   // is reused by the next command.
   std::vector<std::pair<const char*, std::int64_t>> asked_;  // by the text of a kept name
+  Encoded request_;
   DecodedReply decoded_;
 };
 

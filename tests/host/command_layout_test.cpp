@@ -11,7 +11,7 @@ using testing_support::HandCommandLayout;
 
 std::map<std::string, hostmodel::Variant> Values(const host::DecodedReply& r) {
   std::map<std::string, hostmodel::Variant> m;
-  for (const auto& v : r.values) m[v.variable] = v.value;
+  for (const auto& v : r.values) m[std::string(v.variable)] = v.value;
   return m;
 }
 
@@ -38,9 +38,10 @@ TEST(CommandLayout, CommandZeroSharesOneByteBetweenTwoMaskedFields) {
 }
 
 TEST(CommandLayout, CommandZeroStoresTheReplyVariablesInOrder) {
-  const auto decoded = host::DecodeReply(HandCommandLayout(0), CommandZeroReply(0x10));
+  const auto layout = HandCommandLayout(0);
+  const auto decoded = host::DecodeReply(layout, CommandZeroReply(0x10));
   std::vector<std::string> names;
-  for (const auto& v : decoded.values) names.push_back(v.variable);
+  for (const auto& v : decoded.values) names.emplace_back(v.variable);
   EXPECT_EQ(names, (std::vector<std::string>{"response_code", "device_status", "manufacturer_id",
                                              "device_type", "request_preambles", "universal_revision",
                                              "transmitter_revision", "software_revision", "hardware_revision",
@@ -72,7 +73,8 @@ TEST(CommandLayout, MaskedRequestFieldsShareTheirByte) {
 }
 
 TEST(CommandLayout, StatusOnlyReplyStoresTheStatusAndNamesWhatIsMissing) {
-  const auto decoded = host::DecodeReply(HandCommandLayout(0), Bytes{16, 0x40});
+  const auto layout = HandCommandLayout(0);
+  const auto decoded = host::DecodeReply(layout, Bytes{16, 0x40});
   auto v = Values(decoded);
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v["response_code"].AsInt(), 16);
@@ -89,7 +91,8 @@ TEST(CommandLayout, LongerCommandZeroOfAnotherDeviceIsReadAsFarAsTheLayoutGoes) 
   Bytes reply = CommandZeroReply(0x08);
   reply[6] = 7;
   for (std::uint8_t extra : {5, 4, 0, 1, 0, 0, 0x17, 0x3A, 0, 0}) reply.push_back(extra);
-  const auto decoded = host::DecodeReply(HandCommandLayout(0), reply);
+  const auto layout = HandCommandLayout(0);
+  const auto decoded = host::DecodeReply(layout, reply);
   EXPECT_EQ(Values(decoded).size(), 12u);
   EXPECT_EQ(Values(decoded)["universal_revision"].AsInt(), 7);
   EXPECT_EQ(decoded.notes, std::vector<std::string>{"skipped 10 reply bytes after the last field the layout describes"});
@@ -98,14 +101,16 @@ TEST(CommandLayout, LongerCommandZeroOfAnotherDeviceIsReadAsFarAsTheLayoutGoes) 
 TEST(CommandLayout, AConstantThatDiffersIsNotedNotStored) {
   Bytes reply = CommandZeroReply(0);
   reply[2] = 253;
-  const auto decoded = host::DecodeReply(HandCommandLayout(0), reply);
+  const auto layout = HandCommandLayout(0);
+  const auto decoded = host::DecodeReply(layout, reply);
   EXPECT_EQ(Values(decoded).size(), 12u);
   EXPECT_EQ(decoded.notes, std::vector<std::string>{"reply byte 2 holds 253 where the layout has the constant 254"});
 }
 
 TEST(CommandLayout, ReplyFieldWithoutAVariableEndsTheReading) {
   // Command 170 for an index that resolves to nothing.
-  const auto decoded = host::DecodeReply(HandCommandLayout(170, ""), Bytes{0, 0, 0x20, 0x90, 'm', 'A'});
+  const auto layout = HandCommandLayout(170, "");
+  const auto decoded = host::DecodeReply(layout, Bytes{0, 0, 0x20, 0x90, 'm', 'A'});
   EXPECT_EQ(Values(decoded).size(), 3u);
   ASSERT_EQ(decoded.notes.size(), 1u);
   EXPECT_NE(decoded.notes[0].find("refers to nothing"), std::string::npos) << decoded.notes[0];
@@ -162,6 +167,27 @@ TEST(CommandLayout, RequestCarriesIndexAndValue) {
   EXPECT_EQ(e.error, "cannot send Param_AI_Unit_0: 'mbar/s' has 6 characters, the field holds 5");
   e = host::EncodeRequest(HandCommandLayout(171, ""), v);
   EXPECT_NE(e.error.find("the host cannot send a value for it"), std::string::npos) << e.error;
+}
+
+// The link encodes every request into the room of the one before: what a
+// request (or a refused one) leaves there must never show in the next.
+TEST(CommandLayout, ARequestEncodedIntoUsedRoomReadsAsOneEncodedAfresh) {
+  const auto write = HandCommandLayout(171, "Param_AI_Unit_0");
+  const auto unknown = HandCommandLayout(171, "");
+  const auto read = HandCommandLayout(170, "Param_AI_Unit_0");
+  FixedValues good, too_long;
+  good.values = {{"variable_array_index", std::int64_t{0x2090}}, {"Param_AI_Unit_0", "mA"}};
+  too_long.values = {{"variable_array_index", std::int64_t{0x2090}}, {"Param_AI_Unit_0", "mbar/s"}};
+  const std::pair<const host::CommandLayout*, FixedValues*> requests[] = {
+      {&write, &good}, {&write, &too_long}, {&read, &good}, {&unknown, &good}, {&write, &good}, {&read, &too_long},
+  };
+  host::Encoded reused;
+  for (const auto& [layout, values] : requests) {
+    host::EncodeRequest(*layout, *values, reused);
+    const auto fresh = host::EncodeRequest(*layout, *values);
+    EXPECT_EQ(reused.error, fresh.error);
+    if (fresh.ok()) EXPECT_EQ(reused.data, fresh.data);
+  }
 }
 
 TEST(CommandLayout, EnglishTextOfLocalizedTexts) {
