@@ -177,11 +177,15 @@ void HartCommandLink::LookUpFields(CommandLayout& layout) {
 
 const CommandLayout& HartCommandLink::KeptLayout(int number, CommandValues& values) {
   const Variant index = values.GetKnown(kIndexVariable, index_variable_);
-  if (!index.IsInteger()) return unkept_ = ModuleLayout(number, values);
-  const std::pair<int, std::int64_t> key{number, index.AsInt()};
-  if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
+  if (!index.IsInteger()) [[unlikely]] return unkept_ = ModuleLayout(number, values);
+  const LayoutKey key{number, index.AsInt()};
+  if (auto it = layouts_.find(key); it != layouts_.end()) [[likely]] return it->second;
+  return NewLayout(key, values);
+}
+
+const CommandLayout& HartCommandLink::NewLayout(const LayoutKey& key, CommandValues& values) {
   const std::size_t logged = host_.errors().texts.size();
-  CommandLayout layout = ModuleLayout(number, values);
+  CommandLayout layout = ModuleLayout(key.number, values);
   if (host_.errors().texts.size() != logged) return unkept_ = std::move(layout);
   return layouts_.emplace(key, std::move(layout)).first->second;
 }
@@ -241,18 +245,29 @@ std::optional<std::string> HartCommandLink::Identify() {
 }
 
 CommandOutcome HartCommandLink::Send(int number, CommandValues& values) {
-  CommandOutcome out = SendOnce(number, values);
-  out.link_lost = lost_;
-  lost_ = false;
+  CommandOutcome out;
+  Send(number, values, out);
   return out;
 }
 
-CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
-  CommandOutcome out;
+void HartCommandLink::Send(int number, CommandValues& values, CommandOutcome& out) {
+  // What an earlier command left goes; the room of the lists stays.
+  out.ok = false;
+  out.response_code = -1;
+  out.message.clear();
+  out.stored.clear();
+  out.notes.clear();
+  out.device_status = -1;
+  SendOnce(number, values, out);
+  out.link_lost = lost_;
+  lost_ = false;
+}
+
+void HartCommandLink::SendOnce(int number, CommandValues& values, CommandOutcome& out) {
   lost_ = false;
   if (number < 0 || number > 255) [[unlikely]] {
     out.message = NoNumber(number);
-    return out;
+    return;
   }
   std::optional<CommandLayout> given;
   const CommandLayout* kept = nullptr;
@@ -265,14 +280,14 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
     }
   } catch (const std::exception& e) {
     out.message = NotComputed(number, e);
-    return out;
+    return;
   }
   const CommandLayout& layout = kept ? *kept : *given;
   Encoded& request = request_;
   EncodeRequest(layout, values, request);
   if (!request.ok()) [[unlikely]] {
     out.message = request.error;
-    return out;
+    return;
   }
   // What the request's INDEX items asked for; the reply must answer the same.
   // (Read before the reply stores anything.)
@@ -296,7 +311,7 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
   if ((number != 0 || by_tag) && !unique_) [[unlikely]] {
     if (auto why = Identify()) {
       out.message = "cannot reach the device: " + *why;
-      return out;
+      return;
     }
     out.notes.push_back(by_tag ? "the host found the device by its tag with command 11 first"
                                : "the host read the device's unique address with command 0 first");
@@ -309,7 +324,7 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
   request.data = std::move(sent.data);  // its room serves the next request
   if (why) [[unlikely]] {
     out.message = std::move(*why);
-    return out;
+    return;
   }
 
   const int code = reply.response_code();
@@ -352,7 +367,6 @@ CommandOutcome HartCommandLink::SendOnce(int number, CommandValues& values) {
   }
   if (number == 0 && !failed) LearnIdentity(reply.data);
   out.ok = !failed;
-  return out;
 }
 
 std::string CommonResponseText(int code) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "hart/transport.h"
 #include "host/command_layout.h"
@@ -44,6 +45,7 @@ class HartCommandLink final : public CommandLink {
   HartCommandLink(Host& host, std::shared_ptr<hart::Transport> transport, LinkOptions options = {});
 
   CommandOutcome Send(int number, CommandValues& values) override;
+  void Send(int number, CommandValues& values, CommandOutcome& out) override;
 
   // Where command layouts come from; the module through the host unless set.
   using LayoutSource = std::function<CommandLayout(int number, CommandValues& values)>;
@@ -68,10 +70,24 @@ class HartCommandLink final : public CommandLink {
   std::optional<hart::FieldType> TypeOf(const std::string& variable);
 
  private:
+  // A command number and the value of variable_array_index it was laid out for.
+  struct LayoutKey {
+    int number = 0;
+    std::int64_t index = 0;
+    bool operator==(const LayoutKey&) const = default;
+  };
+  struct LayoutKeyHash {
+    std::size_t operator()(const LayoutKey& k) const {
+      return std::hash<std::int64_t>{}(k.index * 256 + k.number);
+    }
+  };
+  // Computes the layout KeptLayout has not kept yet, and keeps it unless
+  // the computation reported an error.
+  [[gnu::noinline]] const CommandLayout& NewLayout(const LayoutKey& key, CommandValues& values);
   std::string CommandName(int number);
   // Fills in what LayoutField keeps of the host for every field.
   void LookUpFields(CommandLayout& layout);
-  CommandOutcome SendOnce(int number, CommandValues& values);
+  void SendOnce(int number, CommandValues& values, CommandOutcome& out);
   // Learns the unique address from a command-0 reply (frame data, status included).
   void LearnIdentity(hart::ByteSpan data);
   // Sends a bare command 0 (or command 11 with the tag) to learn the unique
@@ -91,7 +107,8 @@ class HartCommandLink final : public CommandLink {
   bool lost_ = false;  // the last exchange got no reply or the connection failed
   std::map<int, std::string> command_names_;
   std::map<std::string, std::optional<hart::FieldType>> types_;
-  std::map<std::pair<int, std::int64_t>, CommandLayout> layouts_;
+  // Node-based: a kept layout stays where it is while more are kept.
+  std::unordered_map<LayoutKey, CommandLayout, LayoutKeyHash> layouts_;
   std::set<std::string, std::less<>> names_;  // every variable name of a layout, kept for outcomes
   Variable* index_variable_ = nullptr;  // the host's variable_array_index (nullptr: none)
   CommandLayout unkept_;  // the last layout KeptLayout could not keep

@@ -46,6 +46,9 @@ class CommandLink {
  public:
   virtual ~CommandLink() = default;
   virtual CommandOutcome Send(int number, CommandValues& values) = 0;
+  // The same into `out`, whose lists keep their room for a job that sends
+  // one command after another: what they held goes.
+  virtual void Send(int number, CommandValues& values, CommandOutcome& out) { out = Send(number, values); }
 };
 
 }  // namespace host

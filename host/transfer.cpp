@@ -100,6 +100,11 @@ Step DeviceJobs::Exchange(const std::string& variable, int command) {
 }
 
 Step DeviceJobs::Exchange(const std::string& variable, std::int64_t index, int command) {
+  CommandOutcome outcome;
+  return Exchange(variable, index, command, outcome);
+}
+
+Step DeviceJobs::Exchange(const std::string& variable, std::int64_t index, int command, CommandOutcome& outcome) {
   Step step{variable};
   if (index < 0) return step;  // the host's own variable: nothing to send
   step.index = index;
@@ -109,7 +114,7 @@ Step DeviceJobs::Exchange(const std::string& variable, std::int64_t index, int c
     host_.SetValue(kIndexVariable, Variant(index));
   }
   HostValues values(host_);
-  const auto outcome = host_.command_link()->Send(command, values);
+  host_.command_link()->Send(command, values, outcome);
   step.ok = outcome.ok;
   step.message = outcome.message;
   step.response_code = outcome.response_code;
@@ -233,12 +238,13 @@ TransferReport DeviceJobs::Upload() {
   std::vector<std::size_t> stored;  // entries of the list read without failure
   report.steps.reserve(list.size());
   stored.reserve(list.size());
+  CommandOutcome outcome;  // its lists' room serves every read
   for (std::size_t i = 0; i < list.size(); ++i) {
-    Step step = Exchange(list[i], entries[i].index, 170);
+    Step step = Exchange(list[i], entries[i].index, 170, outcome);
     if (step.ok && step.index >= 0) stored.push_back(i);
     const bool lost = step.link_lost;
     report.steps.push_back(std::move(step));
-    Moved("upload", list[i], report.steps.size(), list.size());
+    if (progress_) [[unlikely]] Moved("upload", list[i], report.steps.size(), list.size());
     if (lost) break;
   }
   if (progress_) progress_->Finished("upload");

@@ -167,6 +167,43 @@ TEST_F(CommandLink, DeviceFaultsBecomeFailedSteps) {
   EXPECT_TRUE(Send(170, 0x2090).ok);
 }
 
+// An upload sends every read into the outcome of the one before: what a
+// failure, a warning or a longer reply left there must never show in the next.
+TEST_F(CommandLink, AnOutcomeSentIntoUsedRoomReadsAsOneSentAfresh) {
+  Send(0);
+  struct Step {
+    int number;
+    std::int64_t index;
+    std::optional<Fault> fault;
+  };
+  const Step steps[] = {
+      {170, 0x2090, std::nullopt},
+      {170, 0x2090, Fault{FaultKind::NoAnswer, 0}},
+      {0, 0, std::nullopt},
+      {170, 0x0181, std::nullopt},
+      {170, 0x2090, Fault{FaultKind::ResponseCode, 8}},
+      {170, 0x2090, Fault{FaultKind::BadCheckByte, 0}},
+      {170, 0x2090, std::nullopt},
+  };
+  host::CommandOutcome reused;
+  for (const auto& step : steps) {
+    SCOPED_TRACE("command " + std::to_string(step.number) + " index " + std::to_string(step.index));
+    loaded_->SetValue("variable_array_index", Variant(step.index));
+    host::HostValues values(*loaded_);
+    if (step.fault) sim_->InjectFault(1, *step.fault);
+    link_->Send(step.number, values, reused);
+    if (step.fault) sim_->InjectFault(1, *step.fault);
+    const auto fresh = link_->Send(step.number, values);
+    EXPECT_EQ(reused.ok, fresh.ok);
+    EXPECT_EQ(reused.response_code, fresh.response_code);
+    EXPECT_EQ(reused.message, fresh.message);
+    EXPECT_EQ(reused.stored, fresh.stored);
+    EXPECT_EQ(reused.notes, fresh.notes);
+    EXPECT_EQ(reused.link_lost, fresh.link_lost);
+    EXPECT_EQ(reused.device_status, fresh.device_status);
+  }
+}
+
 TEST_F(CommandLink, RepliesThatAnswerSomethingElseAreRefused) {
   auto scripted = std::make_shared<ScriptedTransport>();
   UseTransport(scripted);
