@@ -183,6 +183,12 @@ const CommandLayout& HartCommandLink::KeptLayout(int number, CommandValues& valu
   return NewLayout(key, values);
 }
 
+const CommandLayout& HartCommandLink::GivenLayout(int number, CommandValues& values) {
+  given_ = layout_source_(number, values);
+  LookUpFields(given_);
+  return given_;
+}
+
 const CommandLayout& HartCommandLink::NewLayout(const LayoutKey& key, CommandValues& values) {
   const std::size_t logged = host_.errors().texts.size();
   CommandLayout layout = ModuleLayout(key.number, values);
@@ -269,20 +275,14 @@ void HartCommandLink::SendOnce(int number, CommandValues& values, CommandOutcome
     out.message = NoNumber(number);
     return;
   }
-  std::optional<CommandLayout> given;
-  const CommandLayout* kept = nullptr;
+  const CommandLayout* found = nullptr;
   try {
-    if (layout_source_) {
-      given = layout_source_(number, values);
-      LookUpFields(*given);
-    } else {
-      kept = &KeptLayout(number, values);
-    }
+    found = layout_source_ ? &GivenLayout(number, values) : &KeptLayout(number, values);
   } catch (const std::exception& e) {
     out.message = NotComputed(number, e);
     return;
   }
-  const CommandLayout& layout = kept ? *kept : *given;
+  const CommandLayout& layout = *found;
   Encoded& request = request_;
   EncodeRequest(layout, values, request);
   if (!request.ok()) [[unlikely]] {

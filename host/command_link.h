@@ -84,6 +84,9 @@ class HartCommandLink final : public CommandLink {
   // Computes the layout KeptLayout has not kept yet, and keeps it unless
   // the computation reported an error.
   [[gnu::noinline]] const CommandLayout& NewLayout(const LayoutKey& key, CommandValues& values);
+  // The layout the source set with SetLayoutSource gives, its fields looked
+  // up; kept until the next command.
+  [[gnu::noinline]] const CommandLayout& GivenLayout(int number, CommandValues& values);
   std::string CommandName(int number);
   // Fills in what LayoutField keeps of the host for every field.
   void LookUpFields(CommandLayout& layout);
@@ -112,6 +115,7 @@ class HartCommandLink final : public CommandLink {
   std::set<std::string, std::less<>> names_;  // every variable name of a layout, kept for outcomes
   Variable* index_variable_ = nullptr;  // the host's variable_array_index (nullptr: none)
   CommandLayout unkept_;  // the last layout KeptLayout could not keep
+  CommandLayout given_;   // the last layout the layout source gave
   // What the last request asked for and what its reply carried; their room
   // is reused by the next command.
   std::vector<std::pair<const char*, std::int64_t>> asked_;  // by the text of a kept name
