@@ -57,19 +57,11 @@ std::optional<std::string> Number(const Variant& v, double& out) {
   return std::nullopt;
 }
 
-std::optional<std::string> PutInteger(const Variant& v, std::size_t size, bool is_signed, Bytes& out) {
-  // An integer that fits goes straight out; anything else is weighed below.
-  if (v.IsInteger() && size >= 1 && size <= 8) {
-    const std::int64_t n = v.AsInt();
-    const int bits = static_cast<int>(size * 8);
-    const bool fits = is_signed ? size == 8 || (n >= -(std::int64_t{1} << (bits - 1)) &&
-                                                n < (std::int64_t{1} << (bits - 1)))
-                                : n >= 0 && (size == 8 || n < (std::int64_t{1} << bits));
-    if (fits) {
-      PutUnsigned(static_cast<std::uint64_t>(n), size, out);
-      return std::nullopt;
-    }
-  }
+// Any value for an integer field: a whole number held as a float or a text
+// too, weighed against the field's range (kept out of the path of the usual
+// integer that fits).
+[[gnu::cold, gnu::noinline]] std::optional<std::string> PutWeighedInteger(const Variant& v, std::size_t size,
+                                                                          bool is_signed, Bytes& out) {
   long double n = 0;
   if (auto why = WholeNumber(v, n)) return why;
   const int bits = static_cast<int>(size * 8);
@@ -82,6 +74,22 @@ std::optional<std::string> PutInteger(const Variant& v, std::size_t size, bool i
   const auto as_signed = static_cast<std::int64_t>(n);
   PutUnsigned(static_cast<std::uint64_t>(as_signed), size, out);
   return std::nullopt;
+}
+
+std::optional<std::string> PutInteger(const Variant& v, std::size_t size, bool is_signed, Bytes& out) {
+  // An integer that fits goes straight out; anything else is weighed.
+  if (v.IsInteger() && size >= 1 && size <= 8) {
+    const std::int64_t n = v.AsInt();
+    const int bits = static_cast<int>(size * 8);
+    const bool fits = is_signed ? size == 8 || (n >= -(std::int64_t{1} << (bits - 1)) &&
+                                                n < (std::int64_t{1} << (bits - 1)))
+                                : n >= 0 && (size == 8 || n < (std::int64_t{1} << bits));
+    if (fits) [[likely]] {
+      PutUnsigned(static_cast<std::uint64_t>(n), size, out);
+      return std::nullopt;
+    }
+  }
+  return PutWeighedInteger(v, size, is_signed, out);
 }
 
 std::int64_t SignExtend(std::uint64_t raw, std::size_t size) {
