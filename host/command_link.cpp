@@ -257,13 +257,7 @@ CommandOutcome HartCommandLink::Send(int number, CommandValues& values) {
 }
 
 void HartCommandLink::Send(int number, CommandValues& values, CommandOutcome& out) {
-  // What an earlier command left goes; the room of the lists stays.
-  out.ok = false;
-  out.response_code = -1;
-  out.message.clear();
-  out.stored.clear();
-  out.notes.clear();
-  out.device_status = -1;
+  out.Reset();
   SendOnce(number, values, out);
   out.link_lost = lost_;
   lost_ = false;

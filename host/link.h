@@ -40,6 +40,17 @@ struct CommandOutcome {
   // failed: a job stops at once instead of sending the next command.
   bool link_lost = false;
   int device_status = -1;           // the reply's device status byte; -1 when no reply came
+
+  // As a fresh outcome, the lists keeping their room.
+  void Reset() {
+    ok = false;
+    response_code = -1;
+    message.clear();
+    stored.clear();
+    notes.clear();
+    link_lost = false;
+    device_status = -1;
+  }
 };
 
 class CommandLink {
