@@ -208,7 +208,6 @@ DecodedField& Keep(std::vector<DecodedField>& values, std::size_t& used, const L
   if (used == values.size()) values.emplace_back();
   auto& v = values[used++];
   v.field = &field;
-  v.variable = field.variable;
   v.offset = offset;
   return v;
 }

@@ -84,9 +84,9 @@ void EncodeRequest(const CommandLayout& layout, CommandValues& values, Encoded& 
 // is read while that layout lives.
 struct DecodedField {
   const LayoutField* field = nullptr;  // the reply field it was read from
-  std::string_view variable;           // field->variable
   hostmodel::Variant value;
   std::size_t offset = 0;
+  std::string_view variable() const { return field->variable; }
 };
 struct DecodedReply {
   std::vector<DecodedField> values;  // in reply order

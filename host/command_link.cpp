@@ -343,7 +343,7 @@ void HartCommandLink::SendOnce(int number, CommandValues& values, CommandOutcome
     auto it = std::find_if(asked.begin(), asked.end(), [&](const auto& a) { return a.first == v.field->kept_name.data(); });
     if (!failed && it != asked.end() && v.value.AsInt() != it->second) [[unlikely]] {
       failed = true;
-      out.message = OtherAnswer(v.variable, v.value, it->second);
+      out.message = OtherAnswer(v.variable(), v.value, it->second);
     }
   }
   if (reply.device_status() & 0x20) [[unlikely]] out.notes.push_back("the device reports a restart (cold start)");

@@ -11,7 +11,7 @@ using testing_support::HandCommandLayout;
 
 std::map<std::string, hostmodel::Variant> Values(const host::DecodedReply& r) {
   std::map<std::string, hostmodel::Variant> m;
-  for (const auto& v : r.values) m[std::string(v.variable)] = v.value;
+  for (const auto& v : r.values) m[std::string(v.variable())] = v.value;
   return m;
 }
 
@@ -41,7 +41,7 @@ TEST(CommandLayout, CommandZeroStoresTheReplyVariablesInOrder) {
   const auto layout = HandCommandLayout(0);
   const auto decoded = host::DecodeReply(layout, CommandZeroReply(0x10));
   std::vector<std::string> names;
-  for (const auto& v : decoded.values) names.emplace_back(v.variable);
+  for (const auto& v : decoded.values) names.emplace_back(v.variable());
   EXPECT_EQ(names, (std::vector<std::string>{"response_code", "device_status", "manufacturer_id",
                                              "device_type", "request_preambles", "universal_revision",
                                              "transmitter_revision", "software_revision", "hardware_revision",
@@ -135,7 +135,7 @@ TEST(CommandLayout, AReplyDecodedIntoUsedListsReadsAsOneDecodedAfresh) {
   const auto expect_same = [](const host::DecodedReply& a, const host::DecodedReply& b) {
     ASSERT_EQ(a.values.size(), b.values.size());
     for (std::size_t i = 0; i < b.values.size(); ++i) {
-      EXPECT_EQ(a.values[i].variable, b.values[i].variable);
+      EXPECT_EQ(a.values[i].variable(), b.values[i].variable());
       EXPECT_EQ(a.values[i].value, b.values[i].value);
       EXPECT_EQ(a.values[i].offset, b.values[i].offset);
     }
