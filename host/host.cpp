@@ -17,6 +17,8 @@ void Registry::Add(Ptr<hostmodel::DDItem> item) {
 
 Ptr<hostmodel::DDItem> Registry::Find(Ptr<hostmodel::DDItemRef> ref) {
   if (!ref) return nullptr;
+  // The host's own references lend their name; others hand out a copy.
+  if (const auto* own = dynamic_cast<const ItemRef*>(ref.get())) return Find(own->name(), own->Kind());
   return Find(ref->Name(), ref->Kind());
 }
 
@@ -154,14 +156,24 @@ Ptr<hostmodel::DDItem> Host::GetArrayElement(Ptr<hostmodel::DDArray> array, cons
     module_.data_model().ComputeArrayAttrs(*this, *this, own->name(), obj);
     own->attributes_computed = true;
   }
-  auto list = std::dynamic_pointer_cast<ArrayElementList>(own->elements);
+  const auto* list = dynamic_cast<const ArrayElementList*>(own->elements.get());
   if (!list) return nullptr;
   const std::int64_t wanted = index.AsInt();
-  for (const auto& e : list->items) {
-    auto element = std::static_pointer_cast<ArrayElement>(e);
-    if (element->index && *element->index == wanted && element->ref) {
-      return registry_->Find(element->ref);
+  const auto matches = [wanted](const Ptr<hostmodel::DDArrayElement>& e) {
+    const auto* element = static_cast<const ArrayElement*>(e.get());
+    return element->index && *element->index == wanted && element->ref;
+  };
+  const auto found = [&](const Ptr<hostmodel::DDArrayElement>& e) {
+    return registry_->Find(static_cast<const ArrayElement*>(e.get())->ref);
+  };
+  // Elements are usually listed from index 0 or 1 in order: look there first.
+  for (const std::int64_t at : {wanted, wanted - 1}) {
+    if (at >= 0 && at < static_cast<std::int64_t>(list->items.size()) && matches(list->items[at])) {
+      return found(list->items[at]);
     }
+  }
+  for (const auto& e : list->items) {
+    if (matches(e)) return found(e);
   }
   return nullptr;
 }

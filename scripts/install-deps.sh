@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, only when one is
 # missing (chromium: the browser tests of the web page; libcpp-httplib-dev:
 # the server of ddhost web; tshark and socat: the HART-IP capture and the
-# serial-line tests; libssl-dev: secure HART-IP; valgrind:
+# serial-line tests; libssl-dev: secure HART-IP; libmimalloc-dev: the
+# allocator of ddhost and the benchmarks; valgrind:
 # scripts/count-instructions.sh; clang and its runtime libraries: the fuzz
 # targets of make fuzz).
 set -euo pipefail
@@ -11,7 +12,7 @@ packages=(
   cmake make g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libfmt-dev libasio-dev libssl-dev
-  libcpp-httplib-dev zlib1g-dev
+  libcpp-httplib-dev zlib1g-dev libmimalloc-dev
   chromium
   libmosquitto-dev mosquitto
   tshark socat
