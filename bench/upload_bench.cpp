@@ -57,12 +57,17 @@ Session& Shared() {
   }
 }
 
+// One timed upload; kept out of line so that scripts/count-instructions.sh
+// can count the instructions of the timed uploads alone, without the first
+// one that computes what the link keeps.
+[[gnu::noinline]] host::TransferReport TimedUpload(host::DeviceJobs& jobs) { return jobs.Upload(); }
+
 void UploadAgainstBareFrames(benchmark::State& state) {
   auto& s = Shared();
   double upload = 0, bare = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    benchmark::DoNotOptimize(s.jobs->Upload());
+    benchmark::DoNotOptimize(TimedUpload(*s.jobs));
     const auto t1 = Clock::now();
     BareRoundTrips(s.frames, *s.sim);
     const auto t2 = Clock::now();

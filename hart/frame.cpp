@@ -80,7 +80,10 @@ Bytes EncodeFrame(const Frame& frame) {
                                 " bytes exceeds the one-byte count");
   }
   if (frame.expansion.size() > 3) throw std::invalid_argument("more than 3 expansion bytes");
-  Bytes out(frame.preambles, kPreamble);
+  Bytes out;
+  // Preambles, delimiter, address, expansion, command, count, data, check byte.
+  out.reserve(frame.preambles + 1 + frame.address.size() + frame.expansion.size() + 2 + frame.data.size() + 1);
+  out.assign(frame.preambles, kPreamble);
   const std::size_t start = out.size();
   out.push_back(Delimiter(frame));
   out.insert(out.end(), frame.address.bytes.begin(), frame.address.bytes.begin() + frame.address.size());

@@ -77,6 +77,8 @@ server=""
 # A bare round trip in process: the benchmark's loop over an upload's frames.
 bare=0
 bare_frames=0
+uploads=0
+upload_runs=1
 if [ -x "$bench" ]; then
   valgrind --tool=callgrind --compress-strings=no --callgrind-out-file="$work/out" \
     --toggle-collect='*BareRoundTrips*' "$bench" --benchmark_filter='^UploadAgainstBareFrames/' \
@@ -87,6 +89,16 @@ if [ -x "$bench" ]; then
   }
   bare=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/err")
   bare_frames=$(calls "SimulatedQuendal::Handle")
+  # The uploads the same benchmark times, after the first.
+  valgrind --tool=callgrind --compress-strings=no --callgrind-out-file="$work/out" \
+    --toggle-collect='*TimedUpload*' "$bench" --benchmark_filter='^UploadAgainstBareFrames/' \
+    --benchmark_min_time=0.01 >/dev/null 2>"$work/err" || {
+    echo "count-instructions: the benchmark program failed:" >&2
+    cat "$work/err" >&2
+    exit 1
+  }
+  uploads=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/err")
+  upload_runs=$(calls "TimedUpload")
 fi
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
@@ -99,6 +111,7 @@ printf '%-32s %15s  (%s frames)\n' "ddhost upload, HART-IP" "$ip_upload" "$ip_up
 printf '%-32s %15s  (%s frames)\n' "ddhost identify, HART-IP" "$ip_identify" "$ip_identify_frames"
 if [ "$bare_frames" -gt 0 ]; then
   printf '%-32s %15s  (%s frames)\n' "bare round trips in process" "$bare" "$bare_frames"
+  printf '%-32s %15s  (one of %s)\n' "upload in process" "$((uploads / upload_runs))" "$upload_runs"
 fi
 echo
 printf '%-48s %10s  %s\n' "goal" "figure" "target"
@@ -108,6 +121,10 @@ printf '%-48s %10s  %s\n' "describe --json / info (instructions)" "$(ratio "$des
   "(the 2x goal is CPU time; see make bench)"
 printf '%-48s %10s  %s\n' "upload - identify, instructions (built-in link)" "$((upload - identify))" \
   "the upload's own work over its frames"
+if [ "$bare_frames" -gt 0 ]; then
+  printf '%-48s %10s  %s\n' "upload in process / its bare frames (instr.)" \
+    "$(ratio "$((uploads / upload_runs))" "$bare")" "the 1.5x goal is time; see make bench"
+fi
 frames=$((ip_upload_frames - ip_identify_frames))
 if [ "$frames" -gt 0 ]; then
   per_frame=$(((ip_upload - ip_identify) / frames))
