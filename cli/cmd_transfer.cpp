@@ -47,18 +47,18 @@ void Notes(const std::vector<std::string>& notes) {
 int Upload(const GlobalOptions& options, const JobOptions& o) {
   Job job(options, o.sets, o.device_sets);
   job.runtime->SetTracing(o.trace);
-  host::Json dataset;
+  host::DatasetText dataset;
   const auto bar = ProgressBar::ForStandardError(o.json);
   job.jobs->SetProgress(bar->observer());
   try {
-    dataset = host::UploadDataset(*job.jobs, {.tables = !o.no_tables, .made_by = kVersion});
+    dataset = host::UploadDatasetText(*job.jobs, {.tables = !o.no_tables, .made_by = kVersion});
   } catch (...) {
     job.FlushTrace(o.trace);
     throw;
   }
   job.FlushTrace(o.trace);
-  const std::size_t count = dataset["values"].size();
-  const std::string text = dataset.dump(2) + "\n";
+  const std::size_t count = dataset.values;
+  const std::string& text = dataset.text;
   if (o.out.empty() || o.out == "-") {
     host::WriteFileWhole("-", text);
     return kExitOk;
@@ -177,8 +177,7 @@ int Edit(const GlobalOptions& options, const JobOptions& o) {
     std::vector<std::string> names;
     for (const auto& [n, raw] : dataset->values) names.push_back(n);
     host::WriteFileWhole(o.dataset,
-                         host::DatasetDocument(job.host(), names, dataset->tables, kVersion, &dataset->device).dump(2) +
-                             "\n");
+                         host::WriteDatasetText(job.host(), names, dataset->tables, kVersion, &dataset->device).text);
   }
   job.EndAudit();
   return kExitOk;

@@ -60,6 +60,17 @@ Dataset ParseDataset(const std::string& text, const std::string& source);
 Json DatasetDocument(Host& host, const std::vector<std::string>& names, const std::vector<DatasetTable>& tables,
                      const std::string& made_by, const Json* device = nullptr);
 
+// The same document as the file holds it (members indented by two spaces,
+// a newline at the end), written without building it first, and how many
+// values it holds.
+struct DatasetText {
+  std::string text;
+  std::size_t values = 0;
+};
+DatasetText WriteDatasetText(Host& host, const std::vector<std::string>& names,
+                             const std::vector<DatasetTable>& tables, const std::string& made_by,
+                             const Json* device = nullptr);
+
 // The text of a value as the dataset and the diff show it: the enumeration
 // entry's text, the text itself, or the number by its display format.
 std::string ValueText(const ShownValue& shown);

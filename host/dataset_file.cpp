@@ -1,6 +1,10 @@
 // The dataset file of both versions: written as version 2, read as either.
+#include <string_view>
+#include <unordered_set>
+
 #include "host/audit_log.h"
 #include "host/dataset.h"
+#include "host/json_writer.h"
 #include "host/transfer.h"
 
 namespace host {
@@ -105,42 +109,75 @@ Dataset ParseDataset(const std::string& text, const std::string& source) {
   return out;
 }
 
-Json DatasetDocument(Host& host, const std::vector<std::string>& names, const std::vector<DatasetTable>& tables,
-                     const std::string& made_by, const Json* given) {
-  Json device = Json::object();
-  for (const char* name : kIdentity) {
-    if (given) break;
-    const ShownValue shown = Show(host, name);
-    device[name] = shown.value;
-    if (shown.description) {
-      device[std::string(name) == "manufacturer_id" ? "manufacturer" : std::string(name) + "_text"] =
-          *shown.description;
+namespace {
+
+// The version 2 document, written as it is made. A name given twice keeps
+// its first place, as a member of a JSON object can only once.
+void WriteDataset(JsonWriter& out, Host& host, const std::vector<std::string>& names,
+                  const std::vector<DatasetTable>& tables, const std::string& made_by, const Json* given,
+                  std::size_t& values) {
+  out.BeginObject();
+  out.Member("format", kFormat).Member("version", kDatasetVersion);
+  out.Key("made").BeginObject().Member("time", AuditNow()).Member("host", made_by).EndObject();
+  out.Key("device");
+  if (given) {
+    out.Value(*given);
+  } else {
+    out.BeginObject();
+    for (const std::string name : kIdentity) {
+      const ShownValue shown = Show(host, name);
+      out.KeyText(name).Value(shown.value);
+      if (shown.description) {
+        out.KeyText(name == "manufacturer_id" ? "manufacturer" : name + "_text").String(*shown.description);
+      }
     }
+    out.EndObject();
   }
-  if (given) device = *given;
-  Json values = Json::object();
+  out.Key("values").BeginObject();
+  std::unordered_set<std::string_view> written;
   for (const auto& name : names) {
+    if (!written.insert(name).second) continue;
     const auto [label, shown] = ShowLabelled(host, name);
-    values[name] = {{"raw", shown.value},
-                    {"label", label},
-                    {"text", ValueText(shown)},
-                    {"unit", shown.unit.value_or("")}};
+    out.KeyText(name).BeginObject();
+    out.Key("raw").Value(shown.value);
+    out.Member("label", label).Member("text", ValueText(shown)).Member("unit", shown.unit.value_or(""));
+    out.EndObject();
   }
-  Json doc = {{"format", kFormat},
-              {"version", kDatasetVersion},
-              {"made", {{"time", AuditNow()}, {"host", made_by}}},
-              {"device", device},
-              {"values", values}};
+  out.EndObject();
+  values = written.size();
   if (!tables.empty()) {
-    Json list = Json::array();
+    out.Key("tables").BeginArray();
     for (const auto& t : tables) {
-      Json points = Json::array();
-      for (const auto& [x, y] : t.points) points.push_back({x, y});
-      list.push_back({{"table", t.table}, {"count", t.count}, {"points", points}});
+      out.BeginObject().Member("table", t.table);
+      out.Key("count").Value(t.count);
+      out.Key("points").BeginArray();
+      for (const auto& [x, y] : t.points) out.BeginArray().Double(x).Double(y).EndArray();
+      out.EndArray().EndObject();
     }
-    doc["tables"] = list;
+    out.EndArray();
   }
-  return doc;
+  out.EndObject();
+}
+
+}  // namespace
+
+DatasetText WriteDatasetText(Host& host, const std::vector<std::string>& names,
+                             const std::vector<DatasetTable>& tables, const std::string& made_by,
+                             const Json* device) {
+  JsonWriter out(nullptr, 2);
+  DatasetText written;
+  WriteDataset(out, host, names, tables, made_by, device, written.values);
+  written.text.reserve(out.text().size() + 1);
+  written.text.append(out.text()).push_back('\n');
+  return written;
+}
+
+Json DatasetDocument(Host& host, const std::vector<std::string>& names, const std::vector<DatasetTable>& tables,
+                     const std::string& made_by, const Json* device) {
+  JsonWriter out;
+  std::size_t values = 0;
+  WriteDataset(out, host, names, tables, made_by, device, values);
+  return Json::parse(out.text());
 }
 
 }  // namespace host

@@ -111,7 +111,16 @@ std::vector<DatasetTable> ReadTables(DeviceJobs& jobs) {
   return tables;
 }
 
-Json UploadDataset(DeviceJobs& jobs, const UploadOptions& options) {
+namespace {
+
+// What an upload puts into its dataset: the values read, in upload-list
+// order, and the tables.
+struct Uploaded {
+  std::vector<std::string> names;
+  std::vector<DatasetTable> tables;
+};
+
+Uploaded UploadForDataset(DeviceJobs& jobs, const UploadOptions& options) {
   if (auto why = jobs.Attach()) throw JobFailure("upload: " + why.value());
   // The tag names the device in the file; command 13 reports it.
   HostValues values(jobs.host());
@@ -146,7 +155,19 @@ Json UploadDataset(DeviceJobs& jobs, const UploadOptions& options) {
     }
     for (const auto& [name, value] : read) jobs.host().SetValue(name, value);
   }
-  return DatasetDocument(jobs.host(), names, tables, options.made_by);
+  return {std::move(names), std::move(tables)};
+}
+
+}  // namespace
+
+Json UploadDataset(DeviceJobs& jobs, const UploadOptions& options) {
+  const Uploaded uploaded = UploadForDataset(jobs, options);
+  return DatasetDocument(jobs.host(), uploaded.names, uploaded.tables, options.made_by);
+}
+
+DatasetText UploadDatasetText(DeviceJobs& jobs, const UploadOptions& options) {
+  const Uploaded uploaded = UploadForDataset(jobs, options);
+  return WriteDatasetText(jobs.host(), uploaded.names, uploaded.tables, options.made_by);
 }
 
 namespace {

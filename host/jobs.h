@@ -68,6 +68,8 @@ struct UploadOptions {
 // check, with both linearisation tables read through the module's table
 // methods. Throws JobFailure (nothing to keep) when any value could not be read.
 Json UploadDataset(DeviceJobs& jobs, const UploadOptions& options = {});
+// The same as the file holds it, written without building the document.
+DatasetText UploadDatasetText(DeviceJobs& jobs, const UploadOptions& options = {});
 
 // Both linearisation tables read from the device through the module's
 // table read methods; JobFailure when one does not complete.

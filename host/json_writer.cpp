@@ -161,7 +161,8 @@ std::string DumpJson(const nlohmann::ordered_json& doc, int indent) {
   return doc.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-JsonWriter::JsonWriter(std::ostream* sink) : sink_(sink), buffer_(kFlushAt + 4096, '\0') {}
+JsonWriter::JsonWriter(std::ostream* sink, int indent)
+    : sink_(sink), buffer_(kFlushAt + 4096, '\0'), indent_(indent) {}
 
 JsonWriter::~JsonWriter() = default;
 
@@ -180,18 +181,43 @@ void JsonWriter::Put(char c) {
 // A comma goes before a value or key that follows a value (or a closed
 // object or array) in the same container; after an opening bracket or a
 // key nothing goes between.
+// Indented, a key's value stays on its line; anything else in a container
+// starts a line of its own.
 void JsonWriter::Separate() {
+  if (indent_ >= 0) [[unlikely]] {
+    if (after_key_) {
+      after_key_ = false;
+      need_comma_ = true;
+      return;
+    }
+    if (need_comma_) Put(',');
+    need_comma_ = true;
+    if (depth_ > 0) NewLine();
+    return;
+  }
   if (need_comma_) Put(',');
   need_comma_ = true;
+}
+
+void JsonWriter::NewLine() {
+  const auto spaces = static_cast<std::size_t>(depth_) * static_cast<std::size_t>(indent_);
+  char* out = Room(spaces + 1);
+  *out = '\n';
+  std::memset(out + 1, ' ', spaces);
+  size_ += spaces + 1;
 }
 
 void JsonWriter::Open(char bracket) {
   Separate();
   Put(bracket);
   need_comma_ = false;
+  ++depth_;
 }
 
 void JsonWriter::Close(char bracket) {
+  --depth_;
+  // An empty container closes on its own line's bracket: "{}" and "[]".
+  if (indent_ >= 0 && need_comma_) NewLine();
   Put(bracket);
   need_comma_ = true;
   if (sink_ != nullptr && size_ >= kFlushAt) Flush();
@@ -221,6 +247,15 @@ JsonWriter& JsonWriter::EndArray() {
 }
 
 void JsonWriter::PlainKey(std::string_view key) {
+  if (indent_ >= 0) [[unlikely]] {
+    Separate();
+    Put('"');
+    Put(key);
+    Put(std::string_view("\": "));
+    need_comma_ = false;
+    after_key_ = true;
+    return;
+  }
   char* out = Room(key.size() + 4);
   *out++ = need_comma_ ? ',' : '"';
   if (need_comma_) *out++ = '"';
@@ -246,7 +281,12 @@ JsonWriter& JsonWriter::Key(std::int32_t index) {
 
 JsonWriter& JsonWriter::KeyText(std::string_view key) {
   String(key);
-  Put(':');
+  if (indent_ >= 0) [[unlikely]] {
+    Put(std::string_view(": "));
+    after_key_ = true;
+  } else {
+    Put(':');
+  }
   need_comma_ = false;
   return *this;
 }
@@ -287,6 +327,34 @@ JsonWriter& JsonWriter::String(std::string_view s) {
   *out++ = '"';
   size_ = static_cast<std::size_t>(out - buffer_.data());
   return *this;
+}
+
+JsonWriter& JsonWriter::Value(const nlohmann::ordered_json& value) {
+  using Type = nlohmann::ordered_json::value_t;
+  switch (value.type()) {
+    case Type::object:
+      BeginObject();
+      for (const auto& [key, member] : value.items()) {
+        KeyText(key);
+        Value(member);
+      }
+      return EndObject();
+    case Type::array:
+      BeginArray();
+      for (const auto& element : value) Value(element);
+      return EndArray();
+    case Type::string: return String(value.get_ref<const std::string&>());
+    case Type::boolean: return Bool(value.get<bool>());
+    case Type::number_integer: return Int(value.get<std::int64_t>());
+    case Type::number_unsigned: {
+      Separate();
+      char* out = Room(24);
+      size_ = static_cast<std::size_t>(std::to_chars(out, out + 24, value.get<std::uint64_t>()).ptr - buffer_.data());
+      return *this;
+    }
+    case Type::number_float: return Double(value.get<double>());
+    default: return Null();
+  }
 }
 
 }  // namespace host

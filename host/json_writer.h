@@ -47,8 +47,10 @@ class FieldName {
 class JsonWriter {
  public:
   // Writes into `sink` whenever a few tens of kilobytes are ready, and on
-  // Flush(); with no sink everything stays in text().
-  explicit JsonWriter(std::ostream* sink = nullptr);
+  // Flush(); with no sink everything stays in text(). With an indent of 0
+  // or more, each member and element goes on a line of its own, indented
+  // by that many spaces per level, as nlohmann's dump(indent) has it.
+  explicit JsonWriter(std::ostream* sink = nullptr, int indent = -1);
   ~JsonWriter();
   JsonWriter(const JsonWriter&) = delete;
   JsonWriter& operator=(const JsonWriter&) = delete;
@@ -68,6 +70,8 @@ class JsonWriter {
   JsonWriter& Int(std::int64_t i);
   JsonWriter& Double(double d);
   JsonWriter& String(std::string_view s);
+  // Any document or part of one, written as nlohmann dumps it.
+  JsonWriter& Value(const nlohmann::ordered_json& value);
 
   // A value that may be absent: null when it is.
   template <class T>
@@ -110,6 +114,7 @@ class JsonWriter {
   void Put(std::string_view text);
   void Put(char c);
   void Separate();
+  void NewLine();
   void PlainKey(std::string_view key);
   void Open(char bracket);
   void Close(char bracket);
@@ -118,6 +123,12 @@ class JsonWriter {
   std::string buffer_;  // the text is buffer_[0, size_)
   std::size_t size_ = 0;
   bool need_comma_ = false;
+  // Only for an indented document: the indent, the depth of the container
+  // being written, and whether a key was just written (its value follows on
+  // the same line).
+  int indent_ = -1;
+  int depth_ = 0;
+  bool after_key_ = false;
 };
 
 }  // namespace host

@@ -70,7 +70,11 @@ TEST_F(Views, ADatasetRoundTripWithBothTables) {
 
   // What a reader finds in it: the label, text and unit of each value as
   // the device description gives them, the device, the time, the tables.
-  const Json doc = Json::parse(Content(file));
+  const std::string text = Content(file);
+  const Json doc = Json::parse(text);
+  // Laid out as a dumped document with two-space indents and a final newline.
+  EXPECT_EQ(text, doc.dump(2) + "\n");
+  EXPECT_EQ(r.out, "uploaded " + std::to_string(doc["values"].size()) + " values to " + file + "\n");
   EXPECT_EQ(doc["format"], "ddhost dataset");
   EXPECT_EQ(doc["version"], 2);
   EXPECT_TRUE(doc["made"]["time"].is_string());
@@ -101,6 +105,7 @@ TEST_F(Views, ADatasetRoundTripWithBothTables) {
   r = Run({"edit", "Param_AI_Damping_0", "2.5", "--offline", "--dataset", file});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   Json edited = Json::parse(Content(file));
+  EXPECT_EQ(Content(file), edited.dump(2) + "\n");
   EXPECT_EQ(edited["values"]["Param_AI_Damping_0"]["raw"], 2.5);
   EXPECT_EQ(edited["device"], doc["device"]) << "the identity of the device it came from stays";
   edited["tables"][0]["points"][2] = Json::parse("[20, 90]");

@@ -117,6 +117,33 @@ TEST(JsonWriter, DocumentsReadByteForByteAsNlohmannDumpsThem) {
   }
 }
 
+TEST(JsonWriter, AnyValueReadsAsNlohmannDumpsItCompactOrIndented) {
+  const Json docs[] = {
+      Json::object(),
+      Json::array(),
+      42,
+      "text",
+      {{"a", Json::array()}, {"b", Json::object()}, {"c", {{"d", {1, {2, Json::array()}, nullptr}}}}},
+      {{"big", std::numeric_limits<std::uint64_t>::max()}, {"small", std::numeric_limits<std::int64_t>::min()}},
+      {{"points", {{4.0, 0.0}, {12.5, 50.0}}}, {"count", nullptr}, {"flag", true}},
+      {{"key with \"quote\" and \n", "value"}, {"\xC3\xA9t\xC3\xA9", {{"x", Json::object()}}}},
+  };
+  for (const int indent : {-1, 0, 2, 4}) {
+    for (const auto& doc : docs) {
+      host::JsonWriter out(nullptr, indent);
+      out.Value(doc);
+      EXPECT_EQ(out.text(), doc.dump(indent)) << "indent " << indent;
+    }
+  }
+}
+
+TEST(JsonWriter, IndentedMembersAndFieldNames) {
+  host::JsonWriter out(nullptr, 2);
+  out.BeginObject().Key(7).Int(1).Member("name", std::string("x")).Key("list").BeginArray().EndArray();
+  out.KeyText("inner").BeginObject().Member("flag", false).EndObject().EndObject();
+  EXPECT_EQ(out.text(), "{\n  \"7\": 1,\n  \"name\": \"x\",\n  \"list\": [],\n  \"inner\": {\n    \"flag\": false\n  }\n}");
+}
+
 TEST(JsonWriter, IndexKeysAndFieldNamesNeedNoEscape) {
   host::JsonWriter out;
   out.BeginObject().Key(-3).Int(1).Key(0).Int(2).Member("name", std::string("x"));
