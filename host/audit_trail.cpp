@@ -65,7 +65,7 @@ class AsideValues final : public CommandValues {
 class AuditTrail::Link final : public CommandLink {
  public:
   Link(Host& host, std::shared_ptr<CommandLink> inner, std::string job, std::string path)
-      : host_(host), inner_(std::move(inner)), job_(std::move(job)), log_(std::move(path)) {
+      : inner_(std::move(inner)), host_(host), job_(std::move(job)), log_(std::move(path)) {
     for (const auto& [name, index] : ParameterIndexes(host)) names_[index] = name;
   }
 

@@ -139,9 +139,9 @@ std::string HartCommandLink::CommandName(int number) {
 std::optional<hart::FieldType> HartCommandLink::TypeOf(const std::string& variable) {
   if (auto it = types_.find(variable); it != types_.end()) return it->second;
   std::optional<hart::FieldType> type;
-  if (host_.FindVariable(variable)) {
-    auto computed = host_.ComputeVariable(variable);
-    if (auto* spec = dynamic_cast<TypeSpec*>(computed->spec.get()); spec && spec->code) {
+  if (auto registered = host_.FindVariable(variable)) {
+    auto computed = host_.StandingAttributes(*registered);
+    if (auto* spec = dynamic_cast<const TypeSpec*>(computed->spec.get()); spec && spec->code) {
       hart::FieldType t{*spec->code, spec->size.value_or(0)};
       if (hart::Supported(t)) type = t;
     }

@@ -9,8 +9,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "hart/transport.h"
 #include "host/command_layout.h"
@@ -109,10 +109,12 @@ class HartCommandLink final : public CommandLink {
   std::uint8_t preambles_ = 5;
   bool lost_ = false;  // the last exchange got no reply or the connection failed
   std::map<int, std::string> command_names_;
-  std::map<std::string, std::optional<hart::FieldType>> types_;
+  std::unordered_map<std::string, std::optional<hart::FieldType>> types_;
   // Node-based: a kept layout stays where it is while more are kept.
   std::unordered_map<LayoutKey, CommandLayout, LayoutKeyHash> layouts_;
-  std::set<std::string, std::less<>> names_;  // every variable name of a layout, kept for outcomes
+  // Every variable name of a layout, kept for outcomes (in nodes, which stay
+  // where they are as the set grows).
+  std::unordered_set<std::string> names_;
   Variable* index_variable_ = nullptr;  // the host's variable_array_index (nullptr: none)
   CommandLayout unkept_;  // the last layout KeptLayout could not keep
   CommandLayout given_;   // the last layout the layout source gave

@@ -53,6 +53,12 @@ void Host::ComputeRegisteredVariable(Variable& variable) {
   module_.data_model().ComputeVarAttrs(*this, *this, variable.name(), obj);
 }
 
+Ptr<const Variable> Host::StandingAttributes(Variable& variable) {
+  if (!variable.compute_attributes) return ComputeVariable(variable.name());
+  variable.TypeSpec();  // computes them the first time
+  return variable.shared_from_this();
+}
+
 Ptr<Variable> Host::FindVariable(std::string_view name) const {
   return std::static_pointer_cast<Variable>(registry_->Find(name, ItemKind::Variable));
 }
@@ -159,21 +165,23 @@ Ptr<hostmodel::DDItem> Host::GetArrayElement(Ptr<hostmodel::DDArray> array, cons
   const auto* list = dynamic_cast<const ArrayElementList*>(own->elements.get());
   if (!list) return nullptr;
   const std::int64_t wanted = index.AsInt();
-  const auto matches = [wanted](const Ptr<hostmodel::DDArrayElement>& e) {
-    const auto* element = static_cast<const ArrayElement*>(e.get());
-    return element->index && *element->index == wanted && element->ref;
-  };
-  const auto found = [&](const Ptr<hostmodel::DDArrayElement>& e) {
-    return registry_->Find(static_cast<const ArrayElement*>(e.get())->ref);
-  };
-  // Elements are usually listed from index 0 or 1 in order: look there first.
-  for (const std::int64_t at : {wanted, wanted - 1}) {
-    if (at >= 0 && at < static_cast<std::int64_t>(list->items.size()) && matches(list->items[at])) {
-      return found(list->items[at]);
+  const auto element = [&](std::size_t at) { return static_cast<const ArrayElement*>(list->items[at].get()); };
+  if (own->indexed != list) {
+    own->positions.clear();
+    for (std::size_t at = 0; at < list->items.size(); ++at) {
+      if (element(at) && element(at)->index) own->positions.emplace(*element(at)->index, at);
     }
+    own->indexed = list;
   }
-  for (const auto& e : list->items) {
-    if (matches(e)) return found(e);
+  // What the positions say is checked against the element itself; where
+  // they say nothing, or something no longer true, the list is searched.
+  if (auto it = own->positions.find(wanted); it != own->positions.end()) {
+    const auto* e = element(it->second);
+    if (e && e->index && *e->index == wanted && e->ref) return registry_->Find(e->ref);
+  }
+  for (std::size_t at = 0; at < list->items.size(); ++at) {
+    const auto* e = element(at);
+    if (e && e->index && *e->index == wanted && e->ref) return registry_->Find(e->ref);
   }
   return nullptr;
 }

@@ -75,6 +75,13 @@ class Host final : public hostmodel::Kernel, public hostmodel::ComponentModel {
   Ptr<Array> ComputeArray(const std::string& name);
   Ptr<Collection> ComputeCollection(const std::string& name);
 
+  // A registered variable's attributes as the module computed them into the
+  // variable itself, once, the first time anyone asked: where the type and
+  // the action lists are read, which do not change while the module is
+  // loaded. A variable the host registered without that computation gets a
+  // fresh one.
+  Ptr<const Variable> StandingAttributes(Variable& variable);
+
   // The link commands go through (none until a device is connected).
   void SetCommandLink(std::shared_ptr<CommandLink> link) { link_ = std::move(link); }
   CommandLink* command_link() { return link_.get(); }

@@ -82,7 +82,7 @@ std::vector<ItemEntry> ListItems(Host& host, const std::vector<ItemKind>& kinds,
     if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) continue;
     const std::string name = item->ref->Name();
     if (!seen.insert({name, static_cast<int>(kind)}).second) continue;
-    ItemEntry e{name, kind};
+    ItemEntry e{name, kind, {}, {}};
     if (auto label = LabelOf(host, name, kind)) {
       e.label = ResolveText(*label, lang);
       e.labels = AllTexts(*label);

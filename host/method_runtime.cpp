@@ -467,10 +467,10 @@ const std::vector<std::string>& MethodRuntime::PostReadActions(const std::string
   return v ? PostReadActions(*v) : kNone;
 }
 
-const std::vector<std::string>& MethodRuntime::PostReadActions(const Variable& variable) {
+const std::vector<std::string>& MethodRuntime::PostReadActions(Variable& variable) {
   if (auto it = post_read_.find(&variable); it != post_read_.end()) return it->second;
   std::vector<std::string> names;
-  auto attrs = host_.ComputeVariable(variable.name());
+  auto attrs = host_.StandingAttributes(variable);
   if (auto actions = std::dynamic_pointer_cast<RefList>(attrs->post_read)) names = actions->Names();
   return post_read_.emplace(&variable, std::move(names)).first->second;
 }

@@ -59,7 +59,7 @@ class MethodRuntime {
   // of its description, not of the device's values, so each is computed
   // through the module once per runtime.
   const std::vector<std::string>& PostReadActions(const std::string& variable);
-  const std::vector<std::string>& PostReadActions(const Variable& variable);
+  const std::vector<std::string>& PostReadActions(Variable& variable);
 
   // The N-th step of a top-level run that a body checks for an abort (a
   // command, an extended built-in, a delay; counted from 1) fails without

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hostmodel/kernel.h"
@@ -380,6 +381,10 @@ class Array final : public hostmodel::DDArray, public Item, public std::enable_s
   Ptr<hostmodel::DDArrayElementList> Elements() override { return elements; }
   Ptr<hostmodel::DDArrayElementList> elements;
   bool attributes_computed = false;
+  // Where each index stands in `elements` (the first element of an index),
+  // made for the list it was made from.
+  const hostmodel::DDArrayElementList* indexed = nullptr;
+  std::unordered_map<std::int64_t, std::size_t> positions;
 };
 
 class CollectionMember final : public hostmodel::DDCollectionMember {

@@ -105,7 +105,8 @@ Step DeviceJobs::Exchange(const std::string& variable, std::int64_t index, int c
 }
 
 Step DeviceJobs::Exchange(const std::string& variable, std::int64_t index, int command, CommandOutcome& outcome) {
-  Step step{variable};
+  Step step;
+  step.variable = variable;
   if (index < 0) return step;  // the host's own variable: nothing to send
   step.index = index;
   if (index_variable_) {
@@ -301,7 +302,8 @@ TransferReport DeviceJobs::DownloadList(const std::set<std::string>* only) {
 
 Step DeviceJobs::Edit(const std::string& variable, const Variant& value, bool online) {
   host_.SetValue(variable, value);
-  Step step{variable};
+  Step step;
+  step.variable = variable;
   if (online) {
     // The device takes the new value first: the actions that follow write
     // parameters that must fit it (a range that fits the new signal type).

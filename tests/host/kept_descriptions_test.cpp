@@ -146,4 +146,23 @@ TEST(KeptActions, EveryVariablesPostReadActionsAsComputedAnew) {
   EXPECT_GT(with_actions, 0u);
 }
 
+// The type a command's field is encoded by comes from the variable's
+// standing attributes, computed once; it must be what a computation now gives.
+TEST(KeptActions, EveryVariablesStandingTypeAsComputedAnew) {
+  auto h = testing_support::LoadHost();
+  for (const auto& configuration : kConfigurations) {
+    for (const auto& [name, value] : configuration) h->SetValue(name, value);
+    for (std::string_view name : quendal::catalog::kVariableNames) {
+      const std::string variable(name);
+      auto fresh = h->ComputeVariable(variable);
+      auto standing = h->StandingAttributes(*h->VariableOrThrow(variable));
+      const auto* a = dynamic_cast<const host::TypeSpec*>(standing->spec.get());
+      const auto* b = dynamic_cast<const host::TypeSpec*>(fresh->spec.get());
+      ASSERT_TRUE(a && b) << variable;
+      EXPECT_EQ(a->code, b->code) << variable;
+      EXPECT_EQ(a->size, b->size) << variable;
+    }
+  }
+}
+
 }  // namespace
