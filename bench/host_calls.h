@@ -117,7 +117,7 @@ inline void PerItem(benchmark::State& state, std::size_t items, std::size_t allo
 }
 
 // A reference made and set by the host, as the module makes each one.
-inline Ptr<hostmodel::DDItemRef> CopyRef(host::Factory& f, const Ptr<hostmodel::DDItemRef>& from) {
+inline Ptr<hostmodel::DDItemRef> CopyRef(hostmodel::ObjectFactory& f, const Ptr<hostmodel::DDItemRef>& from) {
   if (!from) return nullptr;
   auto* own = static_cast<const host::ItemRef*>(from.get());
   auto ref = f.NewItemRef();

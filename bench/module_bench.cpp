@@ -110,8 +110,13 @@ using bench::CopyRef;
 using bench::Fresh;
 
 // --- the replays of what each kind leaves in the host's objects ------------
+// Each makes its calls through the host item model, as the module must from
+// its own library: the objects and the factory are reached through their
+// interfaces, and this file is compiled without speculative
+// devirtualization (see CMakeLists.txt), so the compiler cannot inline the
+// host's setters into the replay where the module pays a call for each.
 
-void ReplayMenu(host::Factory& f, const host::Menu& from, host::Menu& to) {
+void ReplayMenu(hostmodel::ObjectFactory& f, const host::Menu& from, hostmodel::DDMenu& to) {
   if (from.label) to.SetLabel(*from.label);
   to.SetItems(f.NewMenuItemList());
   auto* items = static_cast<host::MenuItemList*>(from.items.get());
@@ -124,7 +129,7 @@ void ReplayMenu(host::Factory& f, const host::Menu& from, host::Menu& to) {
   }
 }
 
-void ReplayMethod(host::Factory&, const host::Method& from, host::Method& to) {
+void ReplayMethod(hostmodel::ObjectFactory&, const host::Method& from, hostmodel::DDMethod& to) {
   if (from.label) to.SetLabel(*from.label);
   if (from.help) to.SetHelp(*from.help);
   for (const auto& [i, on] : from.klass->flags) to.Class()->SetFlag(i, hostmodel::kFalse);
@@ -133,7 +138,7 @@ void ReplayMethod(host::Factory&, const host::Method& from, host::Method& to) {
   }
 }
 
-Ptr<hostmodel::DDDataItemList> ReplayItems(host::Factory& f, const Ptr<hostmodel::DDDataItemList>& from) {
+Ptr<hostmodel::DDDataItemList> ReplayItems(hostmodel::ObjectFactory& f, const Ptr<hostmodel::DDDataItemList>& from) {
   auto list = f.NewDataItemList();
   auto* items = static_cast<host::DataItemList*>(from.get());
   for (auto it = items->items.rbegin(); it != items->items.rend(); ++it) {
@@ -150,7 +155,7 @@ Ptr<hostmodel::DDDataItemList> ReplayItems(host::Factory& f, const Ptr<hostmodel
   return list;
 }
 
-void ReplayCommand(host::Factory& f, const host::Command& from, host::Command& to) {
+void ReplayCommand(hostmodel::ObjectFactory& f, const host::Command& from, hostmodel::DDCommand& to) {
   if (from.number) to.SetNumber(*from.number);
   if (from.operation) to.SetOperation(*from.operation);
   for (const auto& t : from.transactions->items) {
@@ -173,7 +178,7 @@ void ReplayCommand(host::Factory& f, const host::Command& from, host::Command& t
   }
 }
 
-void ReplayArray(host::Factory& f, const host::Array& from, host::Array& to) {
+void ReplayArray(hostmodel::ObjectFactory& f, const host::Array& from, hostmodel::DDArray& to) {
   to.SetElements(f.NewArrayElementList());
   for (const auto& e : static_cast<host::ArrayElementList*>(from.elements.get())->items) {
     auto* el = static_cast<host::ArrayElement*>(e.get());
@@ -186,7 +191,7 @@ void ReplayArray(host::Factory& f, const host::Array& from, host::Array& to) {
   }
 }
 
-void ReplayCollection(host::Factory& f, const host::Collection& from, host::Collection& to) {
+void ReplayCollection(hostmodel::ObjectFactory& f, const host::Collection& from, hostmodel::DDCollection& to) {
   if (from.label) to.SetLabel(*from.label);
   to.SetMembers(f.NewCollectionMemberList());
   for (const auto& m : static_cast<host::CollectionMemberList*>(from.members.get())->items) {

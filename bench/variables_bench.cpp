@@ -116,7 +116,7 @@ std::vector<Recorded> Record(host::Host& h) {
   return all;
 }
 
-Ptr<hostmodel::DDRefList> CopyList(host::Factory& f, const Ptr<hostmodel::DDRefList>& from) {
+Ptr<hostmodel::DDRefList> CopyList(hostmodel::ObjectFactory& f, const Ptr<hostmodel::DDRefList>& from) {
   if (!from) return nullptr;
   auto list = f.NewRefList();
   for (std::int32_t i = from->Count() - 1; i >= 0; --i) {
@@ -127,7 +127,7 @@ Ptr<hostmodel::DDRefList> CopyList(host::Factory& f, const Ptr<hostmodel::DDRefL
   return list;
 }
 
-void CopyType(host::Factory& f, const host::Variable& from, host::Variable& to) {
+void CopyType(hostmodel::ObjectFactory& f, const host::Variable& from, hostmodel::DDVariable& to) {
   auto* source = dynamic_cast<const host::TypeSpec*>(from.spec.get());
   if (source == nullptr) return;
   if (from.fresh) to.SetTypeSpec(f.NewTypeSpec());
@@ -184,15 +184,17 @@ void CopyType(host::Factory& f, const host::Variable& from, host::Variable& to) 
   }
 }
 
-// The host operations of one variable's two computations, performed directly.
+// The host operations of one variable's two computations, performed directly
+// through the host item model's interfaces, as the module makes them (this
+// file is compiled without speculative devirtualization, see CMakeLists.txt).
 void Replay(host::Host& h, const Recorded& r) {
-  auto& f = h.factory();
+  hostmodel::ObjectFactory& f = h.factory();
   for (const auto& name : r.reads) {
     auto ref = f.NewItemRef();
     ref->Set(name, hostmodel::ItemKind::Variable);
     benchmark::DoNotOptimize(h.GetVariable(ref)->Value());
   }
-  auto attrs = Fresh(r.name);
+  const Ptr<hostmodel::DDVariable> attrs = Fresh(r.name);
   const host::Variable& from = *r.attrs;
   if (from.validity) attrs->SetValidity(*from.validity);
   if (from.label) attrs->SetLabel(*from.label);
@@ -211,7 +213,7 @@ void Replay(host::Host& h, const Recorded& r) {
   if (auto l = CopyList(f, from.post_read)) attrs->SetPostReadActions(l);
   if (auto l = CopyList(f, from.post_write)) attrs->SetPostWriteActions(l);
   if (from.constant_unit) attrs->SetConstantUnit(*from.constant_unit);
-  auto validity = Fresh(r.name);
+  const Ptr<hostmodel::DDVariable> validity = Fresh(r.name);
   if (r.validity->validity) validity->SetValidity(*r.validity->validity);
   benchmark::DoNotOptimize(attrs);
   benchmark::DoNotOptimize(validity->Validity());
