@@ -77,6 +77,7 @@ server=""
 # A bare round trip in process: the benchmark's loop over an upload's frames.
 bare=0
 bare_frames=0
+bare_runs=1
 uploads=0
 upload_runs=1
 if [ -x "$bench" ]; then
@@ -89,10 +90,13 @@ if [ -x "$bench" ]; then
   }
   bare=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/err")
   bare_frames=$(calls "SimulatedQuendal::Handle")
-  # The uploads the same benchmark times, after the first.
+  bare_runs=$(calls "BareRoundTrips")
+  # The uploads the same benchmark times, each after the one that computed
+  # what the link keeps; enough of them that the first one's leftovers of
+  # that work weigh little in their mean.
   valgrind --tool=callgrind --compress-strings=no --callgrind-out-file="$work/out" \
     --toggle-collect='*TimedUpload*' "$bench" --benchmark_filter='^UploadAgainstBareFrames/' \
-    --benchmark_min_time=0.01 >/dev/null 2>"$work/err" || {
+    --benchmark_min_time=0.05 >/dev/null 2>"$work/err" || {
     echo "count-instructions: the benchmark program failed:" >&2
     cat "$work/err" >&2
     exit 1
@@ -110,8 +114,8 @@ printf '%-32s %15s\n' "ddhost identify" "$identify"
 printf '%-32s %15s  (%s frames)\n' "ddhost upload, HART-IP" "$ip_upload" "$ip_upload_frames"
 printf '%-32s %15s  (%s frames)\n' "ddhost identify, HART-IP" "$ip_identify" "$ip_identify_frames"
 if [ "$bare_frames" -gt 0 ]; then
-  printf '%-32s %15s  (%s frames)\n' "bare round trips in process" "$bare" "$bare_frames"
-  printf '%-32s %15s  (one of %s)\n' "upload in process" "$((uploads / upload_runs))" "$upload_runs"
+  printf '%-32s %15s  (%s frames)\n' "bare round trips of one upload" "$((bare / bare_runs))" "$((bare_frames / bare_runs))"
+  printf '%-32s %15s  (mean of %s)\n' "upload in process" "$((uploads / upload_runs))" "$upload_runs"
 fi
 echo
 printf '%-48s %10s  %s\n' "goal" "figure" "target"
@@ -123,7 +127,7 @@ printf '%-48s %10s  %s\n' "upload - identify, instructions (built-in link)" "$((
   "the upload's own work over its frames"
 if [ "$bare_frames" -gt 0 ]; then
   printf '%-48s %10s  %s\n' "upload in process / its bare frames (instr.)" \
-    "$(ratio "$((uploads / upload_runs))" "$bare")" "the 1.5x goal is time; see make bench"
+    "$(ratio "$((uploads / upload_runs))" "$((bare / bare_runs))")" "the 1.5x goal is time; see make bench"
 fi
 frames=$((ip_upload_frames - ip_identify_frames))
 if [ "$frames" -gt 0 ]; then
