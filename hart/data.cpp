@@ -320,6 +320,15 @@ std::optional<std::string> EncodeValue(const FieldType& type, const Variant& val
 }
 
 Variant DecodeValue(const FieldType& type, ByteSpan bytes) {
+  // Unsigned and enumerated integers, most of what replies carry, straight
+  // away: the sizes a frame carries (1 to 8 bytes, enumerations 1 to 4).
+  if (type.code == kUnsigned || type.code == kEnumerated || type.code == kBitEnumerated) {
+    const auto size = static_cast<std::size_t>(type.size);
+    const std::size_t most = type.code == kUnsigned ? 8 : 4;
+    if (type.size < 1 || size > most || bytes.size() < size) return Variant();
+    // An 8-byte unsigned above the signed range keeps its bit pattern.
+    return Variant(static_cast<std::int64_t>(GetUnsigned(bytes.first(size))));
+  }
   const std::size_t wire = WireSize(type);
   if (wire == 0 || bytes.size() < wire) return Variant();
   bytes = bytes.first(wire);
@@ -332,13 +341,6 @@ Variant DecodeValue(const FieldType& type, ByteSpan bytes) {
       return Variant(d);
     }
     case kSigned: return Variant(SignExtend(GetUnsigned(bytes), wire));
-    case kUnsigned:
-    case kEnumerated:
-    case kBitEnumerated: {
-      const std::uint64_t raw = GetUnsigned(bytes);
-      // An 8-byte unsigned above the signed range keeps its bit pattern.
-      return Variant(static_cast<std::int64_t>(raw));
-    }
     case kAscii: return Variant(GetLatin1(bytes));
     case kPackedAscii: return Variant(GetPackedAscii(bytes));
     case kDate: return Variant(GetDate(bytes));

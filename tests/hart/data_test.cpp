@@ -181,6 +181,15 @@ TEST(HartData, ShortInputDecodesToNothing) {
   EXPECT_TRUE(hart::DecodeValue({hart::kFloat, 0}, Bytes{1, 2, 3}).IsEmpty());
   EXPECT_TRUE(hart::DecodeValue({hart::kUnsigned, 3}, Bytes{}).IsEmpty());
   EXPECT_TRUE(hart::DecodeValue({9, 1}, Bytes{1}).IsEmpty());
+  // Integers of sizes no frame carries, or with fewer bytes than their size.
+  const Bytes nine(9, 1);
+  for (const hart::FieldType type : {hart::FieldType{hart::kUnsigned, 0}, hart::FieldType{hart::kUnsigned, 9},
+                                     hart::FieldType{hart::kEnumerated, 5}, hart::FieldType{hart::kBitEnumerated, 0},
+                                     hart::FieldType{hart::kSigned, 9}}) {
+    EXPECT_TRUE(hart::DecodeValue(type, nine).IsEmpty()) << type.code << " " << type.size;
+  }
+  EXPECT_TRUE(hart::DecodeValue({hart::kEnumerated, 2}, Bytes{1}).IsEmpty());
+  EXPECT_EQ(hart::DecodeValue({hart::kBitEnumerated, 4}, Bytes{0x80, 0, 0, 1, 9}), Variant(std::int64_t{0x80000001}));
 }
 
 }  // namespace
