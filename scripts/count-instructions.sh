@@ -80,28 +80,27 @@ bare_frames=0
 bare_runs=1
 uploads=0
 upload_runs=1
-if [ -x "$bench" ]; then
+# Instructions of the upload benchmark's functions whose names match $1, run
+# for at least $2 seconds of its own time.
+count_bench() {
   valgrind --tool=callgrind --compress-strings=no --callgrind-out-file="$work/out" \
-    --toggle-collect='*BareRoundTrips*' "$bench" --benchmark_filter='^UploadAgainstBareFrames/' \
-    --benchmark_min_time=0.01 >/dev/null 2>"$work/err" || {
+    --toggle-collect="$1" "$bench" --benchmark_filter='^UploadAgainstBareFrames/' \
+    --benchmark_min_time="$2" >/dev/null 2>"$work/err" || {
     echo "count-instructions: the benchmark program failed:" >&2
     cat "$work/err" >&2
     exit 1
   }
-  bare=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/err")
+  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/err"
+}
+
+if [ -x "$bench" ]; then
+  bare=$(count_bench '*BareRoundTrips*' 0.01)
   bare_frames=$(calls "SimulatedQuendal::Handle")
   bare_runs=$(calls "BareRoundTrips")
   # The uploads the same benchmark times, each after the one that computed
   # what the link keeps; enough of them that the first one's leftovers of
   # that work weigh little in their mean.
-  valgrind --tool=callgrind --compress-strings=no --callgrind-out-file="$work/out" \
-    --toggle-collect='*TimedUpload*' "$bench" --benchmark_filter='^UploadAgainstBareFrames/' \
-    --benchmark_min_time=0.05 >/dev/null 2>"$work/err" || {
-    echo "count-instructions: the benchmark program failed:" >&2
-    cat "$work/err" >&2
-    exit 1
-  }
-  uploads=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/err")
+  uploads=$(count_bench '*TimedUpload*' 0.05)
   upload_runs=$(calls "TimedUpload")
 fi
 
