@@ -126,6 +126,7 @@ CommandLayout LayoutOf(const Command& command, const TypeLookup& types) {
   auto read_list = [&](const Ptr<hostmodel::DDDataItemList>& list, std::vector<LayoutField>& out) {
     auto* items = dynamic_cast<DataItemList*>(list.get());
     if (items == nullptr) return;
+    out.reserve(items->items.size());
     for (const auto& i : items->items) {
       const auto* item = dynamic_cast<const DataItem*>(i.get());
       if (item == nullptr) throw HostError("data item of another host");
@@ -154,6 +155,7 @@ CommandLayout LayoutOf(const Command& command, const TypeLookup& types) {
   layout.request_slots = SlotsOf(layout.request);
   layout.reply_slots = SlotsOf(layout.reply);
   if (auto* codes = dynamic_cast<ResponseCodeList*>(command.response_codes.get())) {
+    layout.response_codes.reserve(codes->items.size());
     for (const auto& c : codes->items) {
       const auto* code = dynamic_cast<const ResponseCode*>(c.get());
       if (code == nullptr) continue;

@@ -116,7 +116,7 @@ HartCommandLink::HartCommandLink(Host& host, std::shared_ptr<hart::Transport> tr
       options_(options),
       index_variable_(host.FindVariable(kIndexVariable).get()) {}
 
-std::string HartCommandLink::CommandName(int number) {
+const std::string& HartCommandLink::CommandName(int number) {
   if (command_names_.empty()) {
     // Computing a command may report to the error log (an index that
     // resolves to nothing); looking up the numbers is no user request.
@@ -136,22 +136,28 @@ std::string HartCommandLink::CommandName(int number) {
   return it->second;
 }
 
+std::pair<const std::string, HartCommandLink::Known>& HartCommandLink::KnownOf(const std::string& name) {
+  auto [it, fresh] = known_.try_emplace(name);
+  if (fresh) it->second.variable = host_.FindVariable(name).get();
+  return *it;
+}
+
 std::optional<hart::FieldType> HartCommandLink::TypeOf(const std::string& variable) {
-  if (auto it = types_.find(variable); it != types_.end()) return it->second;
-  std::optional<hart::FieldType> type;
-  if (auto registered = host_.FindVariable(variable)) {
-    auto computed = host_.StandingAttributes(*registered);
+  Known& known = KnownOf(variable).second;
+  if (known.typed) return known.type;
+  known.typed = true;
+  if (known.variable != nullptr) {
+    auto computed = host_.StandingAttributes(*known.variable);
     if (auto* spec = dynamic_cast<const TypeSpec*>(computed->spec.get()); spec && spec->code) {
       hart::FieldType t{*spec->code, spec->size.value_or(0)};
-      if (hart::Supported(t)) type = t;
+      if (hart::Supported(t)) known.type = t;
     }
   }
-  types_[variable] = type;
-  return type;
+  return known.type;
 }
 
 CommandLayout HartCommandLink::ModuleLayout(int number, CommandValues& values) {
-  const std::string name = CommandName(number);
+  const std::string& name = CommandName(number);
   // The run's own view of the index decides which parameter 170 and 171 name.
   Overlay index(host_, kIndexVariable, values.Get(kIndexVariable));
   auto command = host_.ComputeCommand(name);
@@ -164,13 +170,20 @@ void HartCommandLink::LookUpFields(CommandLayout& layout) {
   const auto variable = [](const LayoutField& f) { return f.kind == LayoutField::Kind::Variable; };
   for (auto* fields : {&layout.request, &layout.reply}) {
     for (auto& f : *fields) {
-      f.host_variable = variable(f) ? host_.FindVariable(f.variable).get() : nullptr;
-      f.kept_name = variable(f) ? std::string_view(*names_.insert(f.variable).first) : std::string_view();
+      if (!variable(f)) {
+        f.host_variable = nullptr;
+        f.kept_name = {};
+        continue;
+      }
+      const auto& [name, known] = KnownOf(f.variable);
+      f.host_variable = known.variable;
+      f.kept_name = name;
     }
   }
+  // The same name is the same kept text.
   for (auto& f : layout.reply) {
     f.info_only = variable(f) && std::any_of(layout.reply.begin(), layout.reply.end(), [&](const LayoutField& g) {
-                    return g.info && variable(g) && g.variable == f.variable;
+                    return g.info && variable(g) && g.kept_name.data() == f.kept_name.data();
                   });
   }
 }

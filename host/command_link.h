@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "hart/transport.h"
 #include "host/command_layout.h"
@@ -87,7 +86,17 @@ class HartCommandLink final : public CommandLink {
   // The layout the source set with SetLayoutSource gives, its fields looked
   // up; kept until the next command.
   [[gnu::noinline]] const CommandLayout& GivenLayout(int number, CommandValues& values);
-  std::string CommandName(int number);
+  const std::string& CommandName(int number);
+  // What the link knows of a variable a layout names, found once: the host's
+  // variable (nullptr: the host has none) and its wire type (looked up when
+  // first asked; nullopt: none the host can send). The name is the entry's
+  // key, which stays where it is as more are kept: the view outcomes hold.
+  struct Known {
+    Variable* variable = nullptr;
+    bool typed = false;
+    std::optional<hart::FieldType> type;
+  };
+  std::pair<const std::string, Known>& KnownOf(const std::string& name);
   // Fills in what LayoutField keeps of the host for every field.
   void LookUpFields(CommandLayout& layout);
   void SendOnce(int number, CommandValues& values, CommandOutcome& out);
@@ -109,12 +118,9 @@ class HartCommandLink final : public CommandLink {
   std::uint8_t preambles_ = 5;
   bool lost_ = false;  // the last exchange got no reply or the connection failed
   std::map<int, std::string> command_names_;
-  std::unordered_map<std::string, std::optional<hart::FieldType>> types_;
   // Node-based: a kept layout stays where it is while more are kept.
   std::unordered_map<LayoutKey, CommandLayout, LayoutKeyHash> layouts_;
-  // Every variable name of a layout, kept for outcomes (in nodes, which stay
-  // where they are as the set grows).
-  std::unordered_set<std::string> names_;
+  std::unordered_map<std::string, Known> known_;
   Variable* index_variable_ = nullptr;  // the host's variable_array_index (nullptr: none)
   CommandLayout unkept_;  // the last layout KeptLayout could not keep
   CommandLayout given_;   // the last layout the layout source gave
