@@ -321,11 +321,10 @@ std::optional<std::string> EncodeValue(const FieldType& type, const Variant& val
 
 Variant DecodeValue(const FieldType& type, ByteSpan bytes) {
   // Unsigned and enumerated integers, most of what replies carry, straight
-  // away: the sizes a frame carries (1 to 8 bytes, enumerations 1 to 4).
+  // away (their wire size is their size).
   if (type.code == kUnsigned || type.code == kEnumerated || type.code == kBitEnumerated) {
     const auto size = static_cast<std::size_t>(type.size);
-    const std::size_t most = type.code == kUnsigned ? 8 : 4;
-    if (type.size < 1 || size > most || bytes.size() < size) return Variant();
+    if (!Supported(type) || bytes.size() < size) return Variant();
     // An 8-byte unsigned above the signed range keeps its bit pattern.
     return Variant(static_cast<std::int64_t>(GetUnsigned(bytes.first(size))));
   }

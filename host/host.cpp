@@ -166,6 +166,11 @@ Ptr<hostmodel::DDItem> Host::GetArrayElement(Ptr<hostmodel::DDArray> array, cons
   if (!list) return nullptr;
   const std::int64_t wanted = index.AsInt();
   const auto element = [&](std::size_t at) { return static_cast<const ArrayElement*>(list->items[at].get()); };
+  // The element at `at` when it is the one asked for.
+  const auto asked = [&](std::size_t at) {
+    const auto* e = element(at);
+    return e && e->index && *e->index == wanted && e->ref ? e : nullptr;
+  };
   if (own->indexed != list) {
     own->positions.clear();
     for (std::size_t at = 0; at < list->items.size(); ++at) {
@@ -176,12 +181,10 @@ Ptr<hostmodel::DDItem> Host::GetArrayElement(Ptr<hostmodel::DDArray> array, cons
   // What the positions say is checked against the element itself; where
   // they say nothing, or something no longer true, the list is searched.
   if (auto it = own->positions.find(wanted); it != own->positions.end()) {
-    const auto* e = element(it->second);
-    if (e && e->index && *e->index == wanted && e->ref) return registry_->Find(e->ref);
+    if (const auto* e = asked(it->second)) return registry_->Find(e->ref);
   }
   for (std::size_t at = 0; at < list->items.size(); ++at) {
-    const auto* e = element(at);
-    if (e && e->index && *e->index == wanted && e->ref) return registry_->Find(e->ref);
+    if (const auto* e = asked(at)) return registry_->Find(e->ref);
   }
   return nullptr;
 }

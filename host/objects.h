@@ -32,10 +32,11 @@ class FlagMap {
     if (entries_.capacity() == 0) entries_.reserve(16);
     // The module sets its flags in rising order, and sets the same ones
     // again on the next computation: both found without a search.
-    if (entries_.empty() || entries_.back().first < index) return entries_.emplace_back(index, hostmodel::kFalse).second;
-    if (const auto at = static_cast<std::size_t>(index); index >= 0 && at < entries_.size() && entries_[at].first == index) {
-      return entries_[at].second;
+    if (entries_.empty() || entries_.back().first < index) {
+      return entries_.emplace_back(index, hostmodel::kFalse).second;
     }
+    const auto at = static_cast<std::size_t>(index);
+    if (index >= 0 && at < entries_.size() && entries_[at].first == index) return entries_[at].second;
     auto it = std::lower_bound(entries_.begin(), entries_.end(), index,
                                [](const Entry& e, std::int32_t i) { return e.first < i; });
     if (it == entries_.end() || it->first != index) it = entries_.insert(it, {index, hostmodel::kFalse});

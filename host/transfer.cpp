@@ -245,7 +245,7 @@ TransferReport DeviceJobs::Upload() {
     if (step.ok && step.index >= 0) stored.push_back(i);
     const bool lost = step.link_lost;
     report.steps.push_back(std::move(step));
-    if (progress_) [[unlikely]] Moved("upload", list[i], report.steps.size(), list.size());
+    Moved("upload", list[i], report.steps.size(), list.size());
     if (lost) break;
   }
   if (progress_) progress_->Finished("upload");

@@ -141,7 +141,8 @@ TEST(JsonWriter, IndentedMembersAndFieldNames) {
   host::JsonWriter out(nullptr, 2);
   out.BeginObject().Key(7).Int(1).Member("name", std::string("x")).Key("list").BeginArray().EndArray();
   out.KeyText("inner").BeginObject().Member("flag", false).EndObject().EndObject();
-  EXPECT_EQ(out.text(), "{\n  \"7\": 1,\n  \"name\": \"x\",\n  \"list\": [],\n  \"inner\": {\n    \"flag\": false\n  }\n}");
+  EXPECT_EQ(out.text(),
+            "{\n  \"7\": 1,\n  \"name\": \"x\",\n  \"list\": [],\n  \"inner\": {\n    \"flag\": false\n  }\n}");
 }
 
 TEST(JsonWriter, IndexKeysAndFieldNamesNeedNoEscape) {
