@@ -107,6 +107,20 @@ std::vector<LayoutSlot> SlotsOf(const std::vector<LayoutField>& fields) {
   return slots;
 }
 
+std::vector<PlainField> PlainReplyOf(const std::vector<LayoutField>& reply) {
+  std::vector<PlainField> plain;
+  plain.reserve(reply.size());
+  for (const auto& f : reply) {
+    if (f.kind != LayoutField::Kind::Variable || f.mask != 0) return {};
+    const std::size_t width = FieldWidth(f);  // 0: no type the frame carries
+    if (width == 0 || width > 255) return {};
+    const bool integer = f.type.code == hart::kUnsigned || f.type.code == hart::kEnumerated ||
+                         f.type.code == hart::kBitEnumerated;
+    plain.push_back({static_cast<std::uint8_t>(width), integer ? PlainField::Read::Integer : PlainField::Read::ByType});
+  }
+  return plain;
+}
+
 const ResponseCodeEntry* CommandLayout::FindCode(int value) const {
   for (const auto& c : response_codes) {
     if (c.value == value) return &c;
@@ -154,6 +168,8 @@ CommandLayout LayoutOf(const Command& command, const TypeLookup& types) {
   read_list(transaction->reply, layout.reply);
   layout.request_slots = SlotsOf(layout.request);
   layout.reply_slots = SlotsOf(layout.reply);
+  layout.plain_reply = PlainReplyOf(layout.reply);
+  for (const auto& p : layout.plain_reply) layout.plain_reply_size += p.width;
   if (auto* codes = dynamic_cast<ResponseCodeList*>(command.response_codes.get())) {
     layout.response_codes.reserve(codes->items.size());
     for (const auto& c : codes->items) {
@@ -283,12 +299,39 @@ void DecodeFields(const CommandLayout& layout, hart::ByteSpan data, DecodedReply
   if (offset < data.size()) [[unlikely]] out.notes.push_back(Skipped(data.size() - offset));
 }
 
+// A plain reply of exactly its fields' size, read as DecodeFields reads it
+// (where none of its checks can fail) in one pass over what LayoutOf worked
+// out, without asking each field's type for its width and reading again.
+void DecodePlain(const CommandLayout& layout, hart::ByteSpan data, DecodedReply& out, std::size_t& used) {
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < layout.plain_reply.size(); ++i) {
+    const PlainField& p = layout.plain_reply[i];
+    const auto bytes = data.subspan(offset, p.width);
+    auto& v = Keep(out.values, used, layout.reply[i], offset);
+    if (p.read == PlainField::Read::Integer) {
+      // An 8-byte unsigned above the signed range keeps its bit pattern.
+      std::uint64_t raw = 0;
+      for (const auto b : bytes) raw = (raw << 8) | b;
+      v.value = hostmodel::Variant(static_cast<std::int64_t>(raw));
+    } else {
+      v.value = hart::DecodeValue(layout.reply[i].type, bytes);
+    }
+    offset += p.width;
+  }
+}
+
 }  // namespace
 
 void DecodeReply(const CommandLayout& layout, hart::ByteSpan data, DecodedReply& out) {
   out.notes.clear();
   std::size_t used = 0;
-  DecodeFields(layout, data, out, used);
+  const bool plain = !layout.plain_reply.empty() && layout.plain_reply.size() == layout.reply.size() &&
+                     data.size() == layout.plain_reply_size;
+  if (plain) [[likely]] {
+    DecodePlain(layout, data, out, used);
+  } else {
+    DecodeFields(layout, data, out, used);
+  }
   out.values.resize(used);
 }
 

@@ -146,10 +146,56 @@ TEST(CommandLayout, AReplyDecodedIntoUsedListsReadsAsOneDecodedAfresh) {
     host::DecodeReply(*layout, bytes, reused);
     const auto fresh = host::DecodeReply(*layout, bytes);
     expect_same(reused, fresh);
-    // A layout without the slots LayoutOf keeps reads the same.
+    // A layout without the slots LayoutOf keeps reads the same, and so
+    // does one without what it worked out of a plain reply.
     auto unslotted = *layout;
     unslotted.reply_slots.clear();
     expect_same(host::DecodeReply(unslotted, bytes), fresh);
+    auto general = *layout;
+    general.plain_reply.clear();
+    expect_same(host::DecodeReply(general, bytes), fresh);
+  }
+}
+
+// A plain reply: every field a whole variable of a width the frame carries.
+TEST(CommandLayout, OnlyAReplyOfWholeVariablesOfKnownWidthsIsPlain) {
+  using Read = host::PlainField::Read;
+  const auto field = [](int code, int size) {
+    host::LayoutField f;
+    f.kind = host::LayoutField::Kind::Variable;
+    f.variable = "v";
+    f.type = {code, size};
+    return f;
+  };
+  auto masked = field(hart::kUnsigned, 1);
+  masked.mask = 0xF0;
+  host::LayoutField constant;
+  constant.kind = host::LayoutField::Kind::Constant;
+  constant.constant = hostmodel::Variant(std::int64_t{254});
+  constant.type = {hart::kUnsigned, 1};
+  host::LayoutField nothing;
+  struct Case {
+    std::string what;
+    std::vector<host::LayoutField> reply;
+    std::vector<std::pair<int, Read>> plain;  // width and reading; empty: not plain
+  };
+  const Case cases[] = {
+      {"integers, a float and a text",
+       {field(hart::kUnsigned, 1), field(hart::kEnumerated, 2), field(hart::kBitEnumerated, 4), field(hart::kFloat, 4),
+        field(hart::kAscii, 5), field(hart::kPackedAscii, 8), field(hart::kSigned, 2), field(hart::kUnsigned, 8)},
+       {{1, Read::Integer}, {2, Read::Integer}, {4, Read::Integer}, {4, Read::ByType}, {5, Read::ByType},
+        {6, Read::ByType}, {2, Read::ByType}, {8, Read::Integer}}},
+      {"a masked field", {field(hart::kUnsigned, 1), masked}, {}},
+      {"a constant", {field(hart::kUnsigned, 1), constant}, {}},
+      {"a field naming nothing", {field(hart::kUnsigned, 1), nothing}, {}},
+      {"a type the host does not know", {field(-1, 0)}, {}},
+      {"a size no frame carries", {field(hart::kEnumerated, 5)}, {}},
+      {"no field", {}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<int, Read>> plain;
+    for (const auto& p : host::PlainReplyOf(c.reply)) plain.emplace_back(p.width, p.read);
+    EXPECT_EQ(plain, c.plain) << c.what;
   }
 }
 

@@ -67,6 +67,8 @@ void ExpectSameLayout(const host::CommandLayout& kept, const host::CommandLayout
       EXPECT_EQ((*slots)[i].width, anew[i].width) << where;
     }
   }
+  EXPECT_EQ(kept.plain_reply.size(), fresh.plain_reply.size()) << where;
+  EXPECT_EQ(kept.plain_reply_size, fresh.plain_reply_size) << where;
   ASSERT_EQ(kept.response_codes.size(), fresh.response_codes.size()) << where;
   for (std::size_t i = 0; i < kept.response_codes.size(); ++i) {
     EXPECT_EQ(kept.response_codes[i].value, fresh.response_codes[i].value) << where;
@@ -85,6 +87,38 @@ const std::vector<std::vector<std::pair<std::string, Variant>>> kConfigurations 
      {"Param_SERVICECODE", 8261}},
 };
 
+// A kept layout's plain reply reads as the general reading reads it, for
+// replies of its exact size holding any bytes. True when the layout has one.
+bool ExpectPlainReadsAsGeneral(const host::CommandLayout& kept, const std::string& where) {
+  if (kept.plain_reply.empty()) return false;
+  auto general = kept;
+  general.plain_reply.clear();
+  for (const std::uint8_t fill : {0x00, 0x7F, 0x80, 0xFF, 0x41}) {
+    hart::Bytes data(kept.plain_reply_size, fill);
+    for (std::size_t i = 0; fill == 0x41 && i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(0x20 + i * 7);
+    const auto plain = host::DecodeReply(kept, data);
+    const auto anew = host::DecodeReply(general, data);
+    EXPECT_EQ(plain.notes, anew.notes) << where;
+    EXPECT_TRUE(plain.notes.empty()) << where;
+    EXPECT_EQ(plain.values.size(), kept.reply.size()) << where;
+    if (plain.values.size() != anew.values.size()) {
+      ADD_FAILURE() << where;
+      continue;
+    }
+    for (std::size_t i = 0; i < anew.values.size(); ++i) {
+      EXPECT_EQ(plain.values[i].field - kept.reply.data(), anew.values[i].field - general.reply.data()) << where;
+      EXPECT_EQ(plain.values[i].offset, anew.values[i].offset) << where;
+      // (All bits set read as a float are no number, which equals nothing.)
+      const auto& a = plain.values[i].value;
+      const auto& b = anew.values[i].value;
+      EXPECT_TRUE(a == b || (a.storage().index() == b.storage().index() && a.AsText() == b.AsText()))
+          << where << " " << plain.values[i].variable() << ": " << plain.values[i].value.AsText() << " against "
+          << anew.values[i].value.AsText();
+    }
+  }
+  return true;
+}
+
 TEST(KeptLayouts, EveryCommandForEveryIndexAsComputedAnew) {
   auto h = testing_support::LoadHost();
   host::HartCommandLink link(*h, std::make_shared<device::SimTransport>(std::make_shared<device::SimulatedQuendal>()));
@@ -99,6 +133,7 @@ TEST(KeptLayouts, EveryCommandForEveryIndexAsComputedAnew) {
   for (const auto& [name, index] : indexes) asked.push_back(index);
   asked.push_back(0x7FFF);  // an index that names no parameter
   host::HostValues values(*h);
+  std::size_t plain = 0;  // layouts with a plain reply
   for (const auto& configuration : kConfigurations) {
     for (const auto& [name, value] : configuration) h->SetValue(name, value);
     for (int number : numbers) {
@@ -118,6 +153,7 @@ TEST(KeptLayouts, EveryCommandForEveryIndexAsComputedAnew) {
           if (fresh) {
             ExpectSameLayout(link.KeptLayout(number, values), *fresh, where);
             ExpectLookedUp(link.KeptLayout(number, values), *h, where);
+            if (pass == 0 && ExpectPlainReadsAsGeneral(link.KeptLayout(number, values), where)) ++plain;
           } else {
             EXPECT_THROW(link.KeptLayout(number, values), host::HostError) << where;
           }
@@ -127,6 +163,8 @@ TEST(KeptLayouts, EveryCommandForEveryIndexAsComputedAnew) {
       }
     }
   }
+  // At least each parameter's read and write in each configuration.
+  EXPECT_GE(plain, 2 * indexes.size() * kConfigurations.size());
 }
 
 TEST(KeptActions, EveryVariablesPostReadActionsAsComputedAnew) {
