@@ -107,10 +107,10 @@ std::vector<LayoutSlot> SlotsOf(const std::vector<LayoutField>& fields) {
   return slots;
 }
 
-std::vector<PlainField> PlainReplyOf(const std::vector<LayoutField>& reply) {
+std::vector<PlainField> PlainFieldsOf(const std::vector<LayoutField>& fields) {
   std::vector<PlainField> plain;
-  plain.reserve(reply.size());
-  for (const auto& f : reply) {
+  plain.reserve(fields.size());
+  for (const auto& f : fields) {
     if (f.kind != LayoutField::Kind::Variable || f.mask != 0) return {};
     const std::size_t width = FieldWidth(f);  // 0: no type the frame carries
     if (width == 0 || width > 255) return {};
@@ -168,7 +168,8 @@ CommandLayout LayoutOf(const Command& command, const TypeLookup& types) {
   read_list(transaction->reply, layout.reply);
   layout.request_slots = SlotsOf(layout.request);
   layout.reply_slots = SlotsOf(layout.reply);
-  layout.plain_reply = PlainReplyOf(layout.reply);
+  layout.plain_request = PlainFieldsOf(layout.request);
+  layout.plain_reply = PlainFieldsOf(layout.reply);
   for (const auto& p : layout.plain_reply) layout.plain_reply_size += p.width;
   if (auto* codes = dynamic_cast<ResponseCodeList*>(command.response_codes.get())) {
     layout.response_codes.reserve(codes->items.size());
@@ -188,11 +189,42 @@ Encoded EncodeRequest(const CommandLayout& layout, CommandValues& values) {
   return e;
 }
 
+namespace {
+
+// A plain request, written as the general loop below writes it, without
+// asking each field's type what it is: an unsigned or enumerated integer
+// that fits its bytes goes straight out, any other value by its type.
+void EncodePlain(const CommandLayout& layout, CommandValues& values, Encoded& e) {
+  for (std::size_t i = 0; i < layout.plain_request.size(); ++i) {
+    const PlainField& p = layout.plain_request[i];
+    const auto& f = layout.request[i];
+    const auto value = values.GetKnown(f.variable, f.host_variable);
+    if (p.read == PlainField::Read::Integer && value.IsInteger()) [[likely]] {
+      const std::int64_t n = value.AsInt();
+      if (n >= 0 && (p.width >= 8 || n < (std::int64_t{1} << (8 * p.width)))) [[likely]] {
+        for (std::size_t b = p.width; b-- > 0;) e.data.push_back(static_cast<std::uint8_t>(n >> (8 * b)));
+        continue;
+      }
+    }
+    if (auto why = hart::EncodeValue(f.type, value, e.data)) [[unlikely]] {
+      e.error = CannotEncode(f, i, *why);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 void EncodeRequest(const CommandLayout& layout, CommandValues& values, Encoded& e) {
   e.data.clear();
   e.error.clear();
   // Room for the usual request (an index and a value) at once.
   e.data.reserve(32);
+  if (!layout.plain_request.empty() && layout.plain_request.size() == layout.request.size()) [[likely]] {
+    EncodePlain(layout, values, e);
+    if (e.data.size() > 255) [[unlikely]] e.error = "the request data exceed 255 bytes";
+    return;
+  }
   std::vector<LayoutSlot> scratch;
   for (const LayoutSlot& s : Slots(layout.request, layout.request_slots, scratch)) {
     const auto& f = layout.request[s.first];

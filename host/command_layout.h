@@ -48,8 +48,9 @@ struct LayoutSlot {
   std::size_t width = 0;  // 0: unknown (a field without a type or a reference)
 };
 
-// How one field of a plain reply reads: an unsigned or enumerated integer
-// straight from its bytes, anything else by its type.
+// How one field of a plain request or reply is written or read: an
+// unsigned or enumerated integer straight to or from its bytes, anything
+// else by its type.
 struct PlainField {
   enum class Read : std::uint8_t { Integer, ByType };
   std::uint8_t width = 0;
@@ -64,10 +65,11 @@ struct CommandLayout {
   std::vector<ResponseCodeEntry> response_codes;
   // The slots of request and reply, worked out once by LayoutOf.
   std::vector<LayoutSlot> request_slots, reply_slots;
-  // A plain reply, every field a whole variable of a width the frame
-  // carries (no constant, no shared bits), worked out once by LayoutOf:
-  // how each field reads, and the data size of a reply that holds exactly
-  // these fields. Empty for any other reply.
+  // A plain request or reply, every field a whole variable of a width the
+  // frame carries (no constant, no shared bits), worked out once by
+  // LayoutOf: how each field is written or read, and the data size of a
+  // reply that holds exactly its fields. Empty for any other.
+  std::vector<PlainField> plain_request;
   std::vector<PlainField> plain_reply;
   std::size_t plain_reply_size = 0;
   const ResponseCodeEntry* FindCode(int value) const;
@@ -82,8 +84,9 @@ CommandLayout LayoutOf(const Command& command, const TypeLookup& types);
 
 // The slots of a list of fields, in order.
 std::vector<LayoutSlot> SlotsOf(const std::vector<LayoutField>& fields);
-// How the fields of a plain reply read; empty when the reply is not plain.
-std::vector<PlainField> PlainReplyOf(const std::vector<LayoutField>& reply);
+// How the fields of a plain request or reply are written or read; empty
+// when they are not plain.
+std::vector<PlainField> PlainFieldsOf(const std::vector<LayoutField>& fields);
 
 // The request's data bytes from the current values; the reason on failure.
 struct Encoded {

@@ -194,7 +194,7 @@ TEST(CommandLayout, OnlyAReplyOfWholeVariablesOfKnownWidthsIsPlain) {
   };
   for (const auto& c : cases) {
     std::vector<std::pair<int, Read>> plain;
-    for (const auto& p : host::PlainReplyOf(c.reply)) plain.emplace_back(p.width, p.read);
+    for (const auto& p : host::PlainFieldsOf(c.reply)) plain.emplace_back(p.width, p.read);
     EXPECT_EQ(plain, c.plain) << c.what;
   }
 }
@@ -233,6 +233,12 @@ TEST(CommandLayout, ARequestEncodedIntoUsedRoomReadsAsOneEncodedAfresh) {
     const auto fresh = host::EncodeRequest(*layout, *values);
     EXPECT_EQ(reused.error, fresh.error);
     if (fresh.ok()) EXPECT_EQ(reused.data, fresh.data);
+    // A layout without what it worked out of a plain request writes the same.
+    auto general = *layout;
+    general.plain_request.clear();
+    const auto anew = host::EncodeRequest(general, *values);
+    EXPECT_EQ(anew.error, fresh.error);
+    EXPECT_EQ(anew.data, fresh.data);
   }
 }
 

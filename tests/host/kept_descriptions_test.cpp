@@ -67,6 +67,7 @@ void ExpectSameLayout(const host::CommandLayout& kept, const host::CommandLayout
       EXPECT_EQ((*slots)[i].width, anew[i].width) << where;
     }
   }
+  EXPECT_EQ(kept.plain_request.size(), fresh.plain_request.size()) << where;
   EXPECT_EQ(kept.plain_reply.size(), fresh.plain_reply.size()) << where;
   EXPECT_EQ(kept.plain_reply_size, fresh.plain_reply_size) << where;
   ASSERT_EQ(kept.response_codes.size(), fresh.response_codes.size()) << where;
@@ -119,6 +120,34 @@ bool ExpectPlainReadsAsGeneral(const host::CommandLayout& kept, const std::strin
   return true;
 }
 
+// Every variable holds the same value.
+class AllTheSame final : public host::CommandValues {
+ public:
+  Variant value;
+  Variant Get(std::string_view) override { return value; }
+  void Store(const std::string&, const Variant&) override {}
+};
+
+// A kept layout's plain request is written as the general writing writes
+// it, for values that fit their fields and values that do not.
+void ExpectPlainWritesAsGeneral(const host::CommandLayout& kept, const std::string& where) {
+  if (kept.plain_request.empty()) return;
+  auto general = kept;
+  general.plain_request.clear();
+  AllTheSame values;
+  for (const Variant& v : {Variant(std::int64_t{0}), Variant(std::int64_t{1}), Variant(std::int64_t{255}),
+                           Variant(std::int64_t{256}), Variant(std::int64_t{65535}), Variant(std::int64_t{65536}),
+                           Variant(std::int64_t{0x7FFFFFFF}), Variant(std::int64_t{-1}),
+                           Variant(std::int64_t{INT64_MAX}), Variant(std::int16_t{300}), Variant(std::int32_t{70000}),
+                           Variant(2.0), Variant(2.5), Variant(1e300f), Variant("12"), Variant("abc"), Variant()}) {
+    values.value = v;
+    const auto plain = host::EncodeRequest(kept, values);
+    const auto anew = host::EncodeRequest(general, values);
+    EXPECT_EQ(plain.error, anew.error) << where << " " << v.AsText();
+    EXPECT_EQ(plain.data, anew.data) << where << " " << v.AsText();
+  }
+}
+
 TEST(KeptLayouts, EveryCommandForEveryIndexAsComputedAnew) {
   auto h = testing_support::LoadHost();
   host::HartCommandLink link(*h, std::make_shared<device::SimTransport>(std::make_shared<device::SimulatedQuendal>()));
@@ -154,6 +183,7 @@ TEST(KeptLayouts, EveryCommandForEveryIndexAsComputedAnew) {
             ExpectSameLayout(link.KeptLayout(number, values), *fresh, where);
             ExpectLookedUp(link.KeptLayout(number, values), *h, where);
             if (pass == 0 && ExpectPlainReadsAsGeneral(link.KeptLayout(number, values), where)) ++plain;
+            if (pass == 0) ExpectPlainWritesAsGeneral(link.KeptLayout(number, values), where);
           } else {
             EXPECT_THROW(link.KeptLayout(number, values), host::HostError) << where;
           }
