@@ -362,6 +362,7 @@ void HartCommandLink::SendOnce(int number, CommandValues& values, CommandOutcome
   if (reply.device_status() & 0x20) [[unlikely]] out.notes.push_back("the device reports a restart (cold start)");
 
   out.stored.reserve(decoded.values.size());
+  out.stored_variables.reserve(decoded.values.size());
   for (const auto& v : decoded.values) {
     // A failed step keeps only what the two status bytes carry.
     if (failed && v.offset >= 2) continue;
@@ -371,6 +372,7 @@ void HartCommandLink::SendOnce(int number, CommandValues& values, CommandOutcome
     }
     values.StoreKnown(v.field->variable, v.field->host_variable, v.value);
     out.stored.push_back(v.field->kept_name);
+    out.stored_variables.push_back(v.field->host_variable);
   }
   if (number == 0 && !failed) LearnIdentity(reply.data);
   out.ok = !failed;

@@ -35,6 +35,10 @@ struct CommandOutcome {
   // Variables stored from the reply, in reply order: names the link keeps
   // (never copies made for the outcome), valid as long as the link.
   std::vector<std::string_view> stored;
+  // The host's variable of each name of `stored` (nullptr: the host has
+  // none), where the link found them when it laid the command out; empty
+  // from a link that did not.
+  std::vector<Variable*> stored_variables;
   std::vector<std::string> notes;   // what the host skipped or noticed while decoding
   // No reply came after the transport's own retries, or the connection
   // failed: a job stops at once instead of sending the next command.
@@ -47,6 +51,7 @@ struct CommandOutcome {
     response_code = -1;
     message.clear();
     stored.clear();
+    stored_variables.clear();
     notes.clear();
     link_lost = false;
     device_status = -1;

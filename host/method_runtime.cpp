@@ -167,7 +167,7 @@ class RunContext final : public hostmodel::DDMethodContext,
     if (aborted_) {
       rt_.NoteFailure(*this, Call("SendCommand", number), FailureInWords(outcome), outcome.link_lost);
     }
-    rt_.RunPostReadActions(outcome.stored);
+    rt_.RunPostReadActions(outcome);
     if (outcome.ok) return 0;
     return outcome.response_code > 0 ? outcome.response_code : -1;
   }
@@ -445,6 +445,13 @@ MethodRuntime::MethodRuntime(Host& host) : host_(host) {
 MethodRuntime::~MethodRuntime() { host_.SetMethodContextProvider(nullptr); }
 
 void MethodRuntime::Execute(const std::string& name, bool in_abort) { StartBody(name, in_abort); }
+
+void MethodRuntime::RunPostReadActions(const CommandOutcome& outcome) {
+  if (outcome.stored_variables.size() != outcome.stored.size()) return RunPostReadActions(outcome.stored);
+  for (Variable* v : outcome.stored_variables) {
+    if (v != nullptr) RunPostReadActions(*v);
+  }
+}
 
 void MethodRuntime::RunPostReadActions(const std::vector<std::string_view>& stored) {
   for (const auto variable : stored) {

@@ -53,6 +53,9 @@ class MethodRuntime {
   // Runs the post-read actions of variables that a reply stored, as the host
   // does after every command it sends (also outside any method run).
   void RunPostReadActions(const std::vector<std::string_view>& stored);
+  // The same for what a command stored, by the variables the link found
+  // where it has them.
+  void RunPostReadActions(const CommandOutcome& outcome);
   void RunPostReadActions(const std::string& variable);
   void RunPostReadActions(Variable& variable);
   // A variable's post-read actions, kept: a variable's action lists are part

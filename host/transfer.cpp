@@ -52,7 +52,7 @@ std::optional<std::string> DeviceJobs::Connect() {
   HostValues values(host_);
   const auto outcome = host_.command_link()->Send(0, values);
   if (!outcome.ok) return outcome.message;
-  runtime_.RunPostReadActions(outcome.stored);
+  runtime_.RunPostReadActions(outcome);
   return std::nullopt;
 }
 

@@ -198,6 +198,12 @@ TEST_F(CommandLink, AnOutcomeSentIntoUsedRoomReadsAsOneSentAfresh) {
     EXPECT_EQ(reused.response_code, fresh.response_code);
     EXPECT_EQ(reused.message, fresh.message);
     EXPECT_EQ(reused.stored, fresh.stored);
+    EXPECT_EQ(reused.stored_variables, fresh.stored_variables);
+    // The variables found with the layout are those of the stored names.
+    ASSERT_EQ(fresh.stored_variables.size(), fresh.stored.size());
+    for (std::size_t i = 0; i < fresh.stored.size(); ++i) {
+      EXPECT_EQ(fresh.stored_variables[i], loaded_->FindVariable(fresh.stored[i]).get()) << fresh.stored[i];
+    }
     EXPECT_EQ(reused.notes, fresh.notes);
     EXPECT_EQ(reused.link_lost, fresh.link_lost);
     EXPECT_EQ(reused.device_status, fresh.device_status);
