@@ -16,21 +16,24 @@
 namespace host {
 
 struct LayoutField {
-  enum class Kind { Constant, Variable, Nothing };
+  // What every frame reads comes first, together in one cache line; the
+  // name and the constant, read when a request is encoded by the general
+  // path or a failure is worded, follow.
+  enum class Kind : std::uint8_t { Constant, Variable, Nothing };
   Kind kind = Kind::Nothing;
-  std::string variable;          // Kind::Variable
-  hostmodel::Variant constant;   // Kind::Constant
-  std::uint32_t mask = 0;        // 0: the whole field
   bool info = false;
   bool index = false;
-  hart::FieldType type;          // of the variable; constants: the bytes their value needs
   // Looked up once by the link that sends the command (until then nullptr
   // and false): the host's variable of that name (nullptr: the host has
   // none), and for a reply field whether the reply marks that variable
   // informational in any of its fields, so that it is not stored.
-  Variable* host_variable = nullptr;
   bool info_only = false;
+  std::uint32_t mask = 0;        // 0: the whole field
+  hart::FieldType type;          // of the variable; constants: the bytes their value needs
+  Variable* host_variable = nullptr;
   std::string_view kept_name;  // the variable's name as the link keeps it
+  std::string variable;          // Kind::Variable
+  hostmodel::Variant constant;   // Kind::Constant
 };
 
 struct ResponseCodeEntry {
