@@ -70,8 +70,8 @@ class AuditLog {
 };
 
 struct AuditFilter {
-  std::optional<std::int64_t> device_id;
-  std::optional<std::int64_t> since_ms;  // records at or after this time (ms since 1970, UTC)
+  std::optional<std::int64_t> device_id{};
+  std::optional<std::int64_t> since_ms{};  // records at or after this time (ms since 1970, UTC)
 };
 
 struct AuditReading {

@@ -70,8 +70,8 @@ class Sampler {
 
 struct WatchPlan {
   double interval = 1.0;                // seconds between samples
-  std::optional<std::size_t> count;     // stop after this many samples
-  std::optional<double> duration;       // stop once this many seconds passed
+  std::optional<std::size_t> count{};     // stop after this many samples
+  std::optional<double> duration{};       // stop once this many seconds passed
 };
 
 enum class WatchEnd { Count, Duration, Interrupted, DeviceLost };

@@ -49,7 +49,9 @@ TEST(DescribeCli, TheMenuTreeShowsSuchAValue) {
     const auto run = RunDdhost(args);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.out.find(kReplacement + std::string("mA")), std::string::npos);
-    if (json) EXPECT_NO_THROW(Json::parse(run.out));
+    if (json) {
+      EXPECT_NO_THROW(Json::parse(run.out));
+    }
   }
 }
 

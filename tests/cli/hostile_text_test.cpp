@@ -28,8 +28,12 @@ TEST(HostileText, ATextThatIsNotUtf8IsShownWithTheReplacementCharacter) {
     for (const auto& a : c.args) job += a + " ";
     const auto r = RunDdhost(c.args);
     EXPECT_EQ(r.exit_code, 0) << job << "\n" << r.err;
-    if (c.json) EXPECT_FALSE(nlohmann::json::parse(r.out, nullptr, false).is_discarded()) << job << "printed no JSON";
-    if (c.shows_value) EXPECT_NE(r.out.find(kReplacement), std::string::npos) << job << "does not show the value";
+    if (c.json) {
+      EXPECT_FALSE(nlohmann::json::parse(r.out, nullptr, false).is_discarded()) << job << "printed no JSON";
+    }
+    if (c.shows_value) {
+      EXPECT_NE(r.out.find(kReplacement), std::string::npos) << job << "does not show the value";
+    }
   }
 }
 

@@ -70,7 +70,9 @@ TEST(HartIpServer, AMisbehavingClientLeavesTheNextOneServedInItsNormalTime) {
     std::this_thread::sleep_for(milliseconds(50));
     const milliseconds took = ServeOneClient(server.endpoint());
     EXPECT_LT(took.count(), 2000) << c.name;
-    if (c.dropped_at_once) EXPECT_TRUE(bad.ClosedWithin(milliseconds(2000))) << c.name;
+    if (c.dropped_at_once) {
+      EXPECT_TRUE(bad.ClosedWithin(milliseconds(2000))) << c.name;
+    }
     stop = true;
     misbehaving.join();
   }
@@ -140,7 +142,9 @@ TEST(HartIpServer, EveryMessageGetsTheAnswerTheRulesGive) {
   RunningServer server({}, EchoDevice);
   for (const auto& c : cases) {
     RawPeer peer(server.port());
-    if (c.in_session) ASSERT_TRUE(peer.Initiate(60000)) << c.name;
+    if (c.in_session) {
+      ASSERT_TRUE(peer.Initiate(60000)) << c.name;
+    }
     ASSERT_TRUE(peer.Send(ip::EncodeMessage(c.header, c.body))) << c.name;
     auto m = peer.Receive();
     ASSERT_TRUE(m) << c.name << ": no answer";

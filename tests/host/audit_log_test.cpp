@@ -37,7 +37,7 @@ AuditRecord Change(std::int64_t device, const std::string& parameter, double bef
   r.label = "Damping";
   r.old_value = before;
   r.new_value = after;
-  r.unit = "s";
+  r.unit = std::string("s");
   r.job = "download";
   return r;
 }
@@ -141,7 +141,7 @@ TEST(AuditLog, RecordsMadeBeforeACrashAreAllThere) {
   const pid_t child = ::fork();
   if (child == 0) {
     host::AuditLog log(path);
-    for (int i = 0; i < 20; ++i) log.Record(Change(7, "P" + std::to_string(i), i, i + 1));
+    for (int i = 0; i < 20; ++i) log.Record(Change(7, std::string("P").append(std::to_string(i)), i, i + 1));
     ::kill(::getpid(), SIGKILL);  // no destructor, no exit handler runs
     ::_exit(0);
   }

@@ -232,7 +232,9 @@ TEST(CommandLayout, ARequestEncodedIntoUsedRoomReadsAsOneEncodedAfresh) {
     host::EncodeRequest(*layout, *values, reused);
     const auto fresh = host::EncodeRequest(*layout, *values);
     EXPECT_EQ(reused.error, fresh.error);
-    if (fresh.ok()) EXPECT_EQ(reused.data, fresh.data);
+    if (fresh.ok()) {
+      EXPECT_EQ(reused.data, fresh.data);
+    }
     // A layout without what it worked out of a plain request writes the same.
     auto general = *layout;
     general.plain_request.clear();

@@ -139,7 +139,7 @@ void ExpectPlainWritesAsGeneral(const host::CommandLayout& kept, const std::stri
                            Variant(std::int64_t{256}), Variant(std::int64_t{65535}), Variant(std::int64_t{65536}),
                            Variant(std::int64_t{0x7FFFFFFF}), Variant(std::int64_t{-1}),
                            Variant(std::int64_t{INT64_MAX}), Variant(std::int16_t{300}), Variant(std::int32_t{70000}),
-                           Variant(2.0), Variant(2.5), Variant(1e300f), Variant("12"), Variant("abc"), Variant()}) {
+                           Variant(2.0), Variant(2.5), Variant(3.0e38f), Variant(1e300), Variant("12"), Variant("abc"), Variant()}) {
     values.value = v;
     const auto plain = host::EncodeRequest(kept, values);
     const auto anew = host::EncodeRequest(general, values);

@@ -91,7 +91,9 @@ TEST_F(Jobs, TheHooksRefuseTransfersTheDeviceDescriptionForbids) {
     ASSERT_FALSE(w.jobs_->Upload().refused());
     w.h().SetValue("Param_AI_Unit_0", Variant(std::string("xx")));
     w.sim_->Set(c.device_name, c.device_value);
-    if (!c.upload) ASSERT_FALSE(w.jobs_->Connect().has_value());
+    if (!c.upload) {
+      ASSERT_FALSE(w.jobs_->Connect().has_value());
+    }
     const auto report = c.upload ? w.jobs_->Upload() : w.jobs_->Download();
     EXPECT_EQ(report.abort_reason, c.reason) << c.what;
     EXPECT_EQ(report.abort_text, c.text) << c.what;
@@ -188,7 +190,9 @@ TEST(JobsTrace, WithoutATraceAnUploadAndAnEditDoTheSame) {
   }
   for (const auto& item : traced.h().registry().items) {
     auto v = std::dynamic_pointer_cast<host::Variable>(item);
-    if (v) EXPECT_EQ(untraced.h().GetValue(v->name()).AsText(), v->value.AsText()) << v->name();
+    if (v) {
+      EXPECT_EQ(untraced.h().GetValue(v->name()).AsText(), v->value.AsText()) << v->name();
+    }
   }
 }
 

@@ -35,9 +35,11 @@ Bytes ReadMessage(int fd, Clock::time_point until) { return loopback::ReadHartIp
 
 Bytes Message(std::uint8_t id, std::uint16_t sequence, const Bytes& body) {
   const std::size_t n = 8 + body.size();
-  Bytes m = {1, 0, id, 0, static_cast<std::uint8_t>(sequence >> 8), static_cast<std::uint8_t>(sequence),
-             static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
-  m.insert(m.end(), body.begin(), body.end());
+  Bytes m(n);
+  const std::uint8_t header[] = {1, 0, id, 0, static_cast<std::uint8_t>(sequence >> 8), static_cast<std::uint8_t>(sequence),
+                                 static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+  std::copy(std::begin(header), std::end(header), m.begin());
+  std::copy(body.begin(), body.end(), m.begin() + 8);
   return m;
 }
 

@@ -16,7 +16,7 @@ namespace testing_support {
 struct ProcessOptions {
   bool stdout_terminal = false;  // standard output on a pseudo-terminal
   bool stderr_terminal = false;  // standard error on one (the same when both)
-  EnvChanges env;
+  EnvChanges env{};
 };
 
 class DdhostProcess {
