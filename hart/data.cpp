@@ -80,11 +80,10 @@ std::optional<std::string> PutInteger(const Variant& v, std::size_t size, bool i
   // An integer that fits goes straight out; anything else is weighed.
   if (v.IsInteger() && size >= 1 && size <= 8) {
     const std::int64_t n = v.AsInt();
-    const int bits = static_cast<int>(size * 8);
-    const bool fits = is_signed ? size == 8 || (n >= -(std::int64_t{1} << (bits - 1)) &&
-                                                n < (std::int64_t{1} << (bits - 1)))
-                                : n >= 0 && (size == 8 || n < (std::int64_t{1} << bits));
-    if (fits) [[likely]] {
+    if (!is_signed) {
+      if (PutFittingUnsigned(n, size, out)) [[likely]] return std::nullopt;
+    } else if (const int bits = static_cast<int>(size * 8);
+               size == 8 || (n >= -(std::int64_t{1} << (bits - 1)) && n < (std::int64_t{1} << (bits - 1)))) {
       PutUnsigned(static_cast<std::uint64_t>(n), size, out);
       return std::nullopt;
     }
@@ -145,6 +144,12 @@ int DaysInMonth(int y, int m) {
 
 void PutUnsigned(std::uint64_t value, std::size_t bytes, Bytes& out) {
   for (std::size_t i = bytes; i-- > 0;) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+bool PutFittingUnsigned(std::int64_t value, std::size_t bytes, Bytes& out) {
+  if (value < 0 || (bytes < 8 && value >= (std::int64_t{1} << (8 * bytes)))) return false;
+  PutUnsigned(static_cast<std::uint64_t>(value), bytes, out);
+  return true;
 }
 
 std::uint64_t GetUnsigned(ByteSpan bytes) {

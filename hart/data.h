@@ -50,6 +50,9 @@ hostmodel::Variant DecodeValue(const FieldType& type, ByteSpan bytes);
 // Big-endian unsigned integers of 1 to 8 bytes.
 void PutUnsigned(std::uint64_t value, std::size_t bytes, Bytes& out);
 std::uint64_t GetUnsigned(ByteSpan bytes);
+// An integer that fits an unsigned field of `bytes` bytes (1 to 8) put out
+// as EncodeValue puts it; false, and nothing put, for one that does not.
+bool PutFittingUnsigned(std::int64_t value, std::size_t bytes, Bytes& out);
 
 // Single pieces of the encodings, also used by the device.
 void PutFloat(float value, Bytes& out);

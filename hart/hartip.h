@@ -88,7 +88,7 @@ struct ClientOptions {
   // out when the session has been idle for half of it.
   std::chrono::milliseconds inactivity{60000};
   // Version 2: TLS with this pre-shared key (see psk.h); empty: version 1.
-  std::string psk_file;
+  std::string psk_file{};
 };
 
 // A client session with one HART-IP server. Connects on the first exchange
@@ -132,7 +132,7 @@ struct ServerOptions {
   std::chrono::milliseconds initiate_timeout{10000};
   std::size_t max_sessions = 1024;
   // Version 2 only: TLS with this pre-shared key; plaintext sessions refused.
-  std::string psk_file;
+  std::string psk_file{};
 };
 
 // What the server saw, for tests and for the operator.

@@ -199,12 +199,9 @@ void EncodePlain(const CommandLayout& layout, CommandValues& values, Encoded& e)
     const PlainField& p = layout.plain_request[i];
     const auto& f = layout.request[i];
     const auto value = values.GetKnown(f.variable, f.host_variable);
-    if (p.read == PlainField::Read::Integer && value.IsInteger()) [[likely]] {
-      const std::int64_t n = value.AsInt();
-      if (n >= 0 && (p.width >= 8 || n < (std::int64_t{1} << (8 * p.width)))) [[likely]] {
-        for (std::size_t b = p.width; b-- > 0;) e.data.push_back(static_cast<std::uint8_t>(n >> (8 * b)));
-        continue;
-      }
+    if (p.read == PlainField::Read::Integer && value.IsInteger() &&
+        hart::PutFittingUnsigned(value.AsInt(), p.width, e.data)) [[likely]] {
+      continue;
     }
     if (auto why = hart::EncodeValue(f.type, value, e.data)) [[unlikely]] {
       e.error = CannotEncode(f, i, *why);
@@ -342,9 +339,7 @@ void DecodePlain(const CommandLayout& layout, hart::ByteSpan data, DecodedReply&
     auto& v = Keep(out.values, used, layout.reply[i], offset);
     if (p.read == PlainField::Read::Integer) {
       // An 8-byte unsigned above the signed range keeps its bit pattern.
-      std::uint64_t raw = 0;
-      for (const auto b : bytes) raw = (raw << 8) | b;
-      v.value = hostmodel::Variant(static_cast<std::int64_t>(raw));
+      v.value = hostmodel::Variant(static_cast<std::int64_t>(hart::GetUnsigned(bytes)));
     } else {
       v.value = hart::DecodeValue(layout.reply[i].type, bytes);
     }
