@@ -55,6 +55,12 @@ bool IntegerType(int code) {
          code == hart::kBitEnumerated;
 }
 
+// Whether a layout's plain plan is one for these fields: LayoutOf worked it
+// out, and found them plain.
+bool PlainFor(const std::vector<PlainField>& plain, const std::vector<LayoutField>& fields) {
+  return !plain.empty() && plain.size() == fields.size();
+}
+
 // The slots a layout keeps for these fields; worked out anew into `scratch`
 // when they do not cover them (a layout not made by LayoutOf).
 const std::vector<LayoutSlot>& Slots(const std::vector<LayoutField>& fields, const std::vector<LayoutSlot>& kept,
@@ -217,7 +223,7 @@ void EncodeRequest(const CommandLayout& layout, CommandValues& values, Encoded& 
   e.error.clear();
   // Room for the usual request (an index and a value) at once.
   e.data.reserve(32);
-  if (!layout.plain_request.empty() && layout.plain_request.size() == layout.request.size()) [[likely]] {
+  if (PlainFor(layout.plain_request, layout.request)) [[likely]] {
     EncodePlain(layout, values, e);
     if (e.data.size() > 255) [[unlikely]] e.error = "the request data exceed 255 bytes";
     return;
@@ -352,9 +358,7 @@ void DecodePlain(const CommandLayout& layout, hart::ByteSpan data, DecodedReply&
 void DecodeReply(const CommandLayout& layout, hart::ByteSpan data, DecodedReply& out) {
   out.notes.clear();
   std::size_t used = 0;
-  const bool plain = !layout.plain_reply.empty() && layout.plain_reply.size() == layout.reply.size() &&
-                     data.size() == layout.plain_reply_size;
-  if (plain) [[likely]] {
+  if (PlainFor(layout.plain_reply, layout.reply) && data.size() == layout.plain_reply_size) [[likely]] {
     DecodePlain(layout, data, out, used);
   } else {
     DecodeFields(layout, data, out, used);

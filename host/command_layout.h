@@ -16,7 +16,7 @@
 namespace host {
 
 struct LayoutField {
-  // What every frame reads comes first, together in one cache line; the
+  // What every frame reads comes first, close together (40 bytes); the
   // name and the constant, read when a request is encoded by the general
   // path or a failure is worded, follow.
   enum class Kind : std::uint8_t { Constant, Variable, Nothing };

@@ -447,14 +447,13 @@ MethodRuntime::~MethodRuntime() { host_.SetMethodContextProvider(nullptr); }
 void MethodRuntime::Execute(const std::string& name, bool in_abort) { StartBody(name, in_abort); }
 
 void MethodRuntime::RunPostReadActions(const CommandOutcome& outcome) {
-  if (outcome.stored_variables.size() != outcome.stored.size()) return RunPostReadActions(outcome.stored);
-  for (Variable* v : outcome.stored_variables) {
-    if (v != nullptr) RunPostReadActions(*v);
+  if (outcome.stored_variables.size() == outcome.stored.size()) {
+    for (Variable* v : outcome.stored_variables) {
+      if (v != nullptr) RunPostReadActions(*v);
+    }
+    return;
   }
-}
-
-void MethodRuntime::RunPostReadActions(const std::vector<std::string_view>& stored) {
-  for (const auto variable : stored) {
+  for (const auto variable : outcome.stored) {
     if (auto v = host_.FindVariable(variable)) RunPostReadActions(*v);
   }
 }

@@ -50,11 +50,9 @@ class MethodRuntime {
   // as the host does when it runs an abort method on its own.
   void Execute(const std::string& name, bool in_abort = false);
 
-  // Runs the post-read actions of variables that a reply stored, as the host
-  // does after every command it sends (also outside any method run).
-  void RunPostReadActions(const std::vector<std::string_view>& stored);
-  // The same for what a command stored, by the variables the link found
-  // where it has them.
+  // Runs the post-read actions of the variables that a reply stored, as the
+  // host does after every command it sends (also outside any method run):
+  // by the variables the link found where it has them, else by their names.
   void RunPostReadActions(const CommandOutcome& outcome);
   void RunPostReadActions(const std::string& variable);
   void RunPostReadActions(Variable& variable);
