@@ -69,7 +69,15 @@ std::optional<double> RealNumber(const std::string& text) {
 }
 
 std::string Shown(const std::string& typed) {
-  return typed.size() > 40 ? "'" + typed.substr(0, 37) + "...'" : "'" + typed + "'";
+  // Built by appending: GCC 12 warns falsely of overlap in "'" + typed.
+  std::string shown = "'";
+  if (typed.size() > 40) {
+    shown.append(typed, 0, 37).append("...");
+  } else {
+    shown += typed;
+  }
+  shown += '\'';
+  return shown;
 }
 
 std::string EntryList(const TypeSpec& spec) {

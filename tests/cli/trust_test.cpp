@@ -110,6 +110,12 @@ TEST(Trust, BadInputsAreRefusedAndTheDeviceKeepsItsParameters) {
   const Case cases[] = {
       {"a text for a number", {"write", "Param_AI_Damping_0", "abc"}, "", 2, "'abc' is no number"},
       {"an unknown entry", {"write", "Param_AI_SignalType_0", "Thermal"}, "", 2, "'Thermal' is no entry"},
+      {"a long unknown entry, shown cut",
+       {"write", "Param_AI_SignalType_0", "Thermocouple of type K with cold-junction compensation"}, "", 2,
+       "'Thermocouple of type K with cold-junc...' is no entry"},
+      {"an unknown entry of 40 characters, shown whole",
+       {"write", "Param_AI_SignalType_0", std::string(40, 'x')}, "", 2,
+       std::string("'").append(40, 'x').append("' is no entry")},
       {"out of limits", {"write", "Param_AI_Damping_0", "1000"}, "", 1, "outside the range of Param_AI_Damping_0 (Damping): 0 to 999.9"},
       {"too long", {"write", "Param_AI_Tag_0", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}, "", 1, "the field holds 12"},
       {"no entry", {"write", "Param_AI_SignalType_0", "9"}, "", 1, "9 is no entry of Param_AI_SignalType_0"},
