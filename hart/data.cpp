@@ -76,17 +76,20 @@ std::optional<std::string> Number(const Variant& v, double& out) {
   return std::nullopt;
 }
 
+// The signed twin of PutFittingUnsigned (two's complement).
+bool PutFittingSigned(std::int64_t value, std::size_t bytes, Bytes& out) {
+  const std::int64_t half = bytes < 8 ? std::int64_t{1} << (8 * bytes - 1) : 0;
+  if (bytes < 8 && (value < -half || value >= half)) return false;
+  PutUnsigned(static_cast<std::uint64_t>(value), bytes, out);
+  return true;
+}
+
 std::optional<std::string> PutInteger(const Variant& v, std::size_t size, bool is_signed, Bytes& out) {
   // An integer that fits goes straight out; anything else is weighed.
   if (v.IsInteger() && size >= 1 && size <= 8) {
     const std::int64_t n = v.AsInt();
-    if (!is_signed) {
-      if (PutFittingUnsigned(n, size, out)) [[likely]] return std::nullopt;
-    } else if (const int bits = static_cast<int>(size * 8);
-               size == 8 || (n >= -(std::int64_t{1} << (bits - 1)) && n < (std::int64_t{1} << (bits - 1)))) {
-      PutUnsigned(static_cast<std::uint64_t>(n), size, out);
-      return std::nullopt;
-    }
+    const bool put = is_signed ? PutFittingSigned(n, size, out) : PutFittingUnsigned(n, size, out);
+    if (put) [[likely]] return std::nullopt;
   }
   return PutWeighedInteger(v, size, is_signed, out);
 }
