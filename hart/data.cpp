@@ -76,14 +76,6 @@ std::optional<std::string> Number(const Variant& v, double& out) {
   return std::nullopt;
 }
 
-// The signed twin of PutFittingUnsigned (two's complement).
-bool PutFittingSigned(std::int64_t value, std::size_t bytes, Bytes& out) {
-  const std::int64_t half = bytes < 8 ? std::int64_t{1} << (8 * bytes - 1) : 0;
-  if (bytes < 8 && (value < -half || value >= half)) return false;
-  PutUnsigned(static_cast<std::uint64_t>(value), bytes, out);
-  return true;
-}
-
 std::optional<std::string> PutInteger(const Variant& v, std::size_t size, bool is_signed, Bytes& out) {
   // An integer that fits goes straight out; anything else is weighed.
   if (v.IsInteger() && size >= 1 && size <= 8) {
@@ -155,11 +147,21 @@ bool PutFittingUnsigned(std::int64_t value, std::size_t bytes, Bytes& out) {
   return true;
 }
 
+// Two's complement.
+bool PutFittingSigned(std::int64_t value, std::size_t bytes, Bytes& out) {
+  const std::int64_t half = bytes < 8 ? std::int64_t{1} << (8 * bytes - 1) : 0;
+  if (bytes < 8 && (value < -half || value >= half)) return false;
+  PutUnsigned(static_cast<std::uint64_t>(value), bytes, out);
+  return true;
+}
+
 std::uint64_t GetUnsigned(ByteSpan bytes) {
   std::uint64_t v = 0;
   for (auto b : bytes) v = (v << 8) | b;
   return v;
 }
+
+std::int64_t GetSigned(ByteSpan bytes) { return SignExtend(GetUnsigned(bytes), bytes.size()); }
 
 void PutFloat(float value, Bytes& out) {
   std::uint32_t bits = 0;
@@ -347,7 +349,7 @@ Variant DecodeValue(const FieldType& type, ByteSpan bytes) {
       std::memcpy(&d, &bits, sizeof d);
       return Variant(d);
     }
-    case kSigned: return Variant(SignExtend(GetUnsigned(bytes), wire));
+    case kSigned: return Variant(GetSigned(bytes));
     case kAscii: return Variant(GetLatin1(bytes));
     case kPackedAscii: return Variant(GetPackedAscii(bytes));
     case kDate: return Variant(GetDate(bytes));

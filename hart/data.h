@@ -50,9 +50,13 @@ hostmodel::Variant DecodeValue(const FieldType& type, ByteSpan bytes);
 // Big-endian unsigned integers of 1 to 8 bytes.
 void PutUnsigned(std::uint64_t value, std::size_t bytes, Bytes& out);
 std::uint64_t GetUnsigned(ByteSpan bytes);
-// An integer that fits an unsigned field of `bytes` bytes (1 to 8) put out
-// as EncodeValue puts it; false, and nothing put, for one that does not.
+// A big-endian two's-complement integer of 1 to 8 bytes, sign-extended.
+std::int64_t GetSigned(ByteSpan bytes);
+// An integer that fits an unsigned (or signed) field of `bytes` bytes (1 to
+// 8) put out as EncodeValue puts it; false, and nothing put, for one that
+// does not.
 bool PutFittingUnsigned(std::int64_t value, std::size_t bytes, Bytes& out);
+bool PutFittingSigned(std::int64_t value, std::size_t bytes, Bytes& out);
 
 // Single pieces of the encodings, also used by the device.
 void PutFloat(float value, Bytes& out);

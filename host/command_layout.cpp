@@ -105,6 +105,18 @@ std::optional<std::string> EncodeMasked(const std::vector<LayoutField>& fields, 
   return "the host knows no type of " + f.variable + ", so it cannot send it";
 }
 
+// How a plain field of this type is written and read.
+PlainField::Read PlainRead(int code) {
+  switch (code) {
+    case hart::kUnsigned:
+    case hart::kEnumerated:
+    case hart::kBitEnumerated: return PlainField::Read::Integer;
+    case hart::kSigned: return PlainField::Read::Signed;
+    case hart::kFloat: return PlainField::Read::Float;
+    default: return PlainField::Read::ByType;
+  }
+}
+
 }  // namespace
 
 std::vector<LayoutSlot> SlotsOf(const std::vector<LayoutField>& fields) {
@@ -120,9 +132,7 @@ std::vector<PlainField> PlainFieldsOf(const std::vector<LayoutField>& fields) {
     if (f.kind != LayoutField::Kind::Variable || f.mask != 0) return {};
     const std::size_t width = FieldWidth(f);  // 0: no type the frame carries
     if (width == 0 || width > 255) return {};
-    const bool integer = f.type.code == hart::kUnsigned || f.type.code == hart::kEnumerated ||
-                         f.type.code == hart::kBitEnumerated;
-    plain.push_back({static_cast<std::uint8_t>(width), integer ? PlainField::Read::Integer : PlainField::Read::ByType});
+    plain.push_back({static_cast<std::uint8_t>(width), PlainRead(f.type.code)});
   }
   return plain;
 }
@@ -197,18 +207,26 @@ Encoded EncodeRequest(const CommandLayout& layout, CommandValues& values) {
 
 namespace {
 
+// Whether an integer value went straight out as a plain field of an
+// integer type; false, and nothing put, for any other.
+bool PutPlainInteger(const PlainField& p, const hostmodel::Variant& value, hart::Bytes& out) {
+  if (!value.IsInteger()) return false;
+  switch (p.read) {
+    case PlainField::Read::Integer: return hart::PutFittingUnsigned(value.AsInt(), p.width, out);
+    case PlainField::Read::Signed: return hart::PutFittingSigned(value.AsInt(), p.width, out);
+    default: return false;
+  }
+}
+
 // A plain request, written as the general loop below writes it, without
-// asking each field's type what it is: an unsigned or enumerated integer
-// that fits its bytes goes straight out, any other value by its type.
+// asking each field's type what it is: an integer that fits its bytes goes
+// straight out, any other value by its type.
 void EncodePlain(const CommandLayout& layout, CommandValues& values, Encoded& e) {
   for (std::size_t i = 0; i < layout.plain_request.size(); ++i) {
     const PlainField& p = layout.plain_request[i];
     const auto& f = layout.request[i];
     const auto value = values.GetKnown(f.variable, f.host_variable);
-    if (p.read == PlainField::Read::Integer && value.IsInteger() &&
-        hart::PutFittingUnsigned(value.AsInt(), p.width, e.data)) [[likely]] {
-      continue;
-    }
+    if (PutPlainInteger(p, value, e.data)) [[likely]] continue;
     if (auto why = hart::EncodeValue(f.type, value, e.data)) [[unlikely]] {
       e.error = CannotEncode(f, i, *why);
       return;
@@ -343,11 +361,14 @@ void DecodePlain(const CommandLayout& layout, hart::ByteSpan data, DecodedReply&
     const PlainField& p = layout.plain_reply[i];
     const auto bytes = data.subspan(offset, p.width);
     auto& v = Keep(out.values, used, layout.reply[i], offset);
-    if (p.read == PlainField::Read::Integer) {
-      // An 8-byte unsigned above the signed range keeps its bit pattern.
-      v.value = hostmodel::Variant(static_cast<std::int64_t>(hart::GetUnsigned(bytes)));
-    } else {
-      v.value = hart::DecodeValue(layout.reply[i].type, bytes);
+    switch (p.read) {
+      case PlainField::Read::Integer:
+        // An 8-byte unsigned above the signed range keeps its bit pattern.
+        v.value = hostmodel::Variant(static_cast<std::int64_t>(hart::GetUnsigned(bytes)));
+        break;
+      case PlainField::Read::Signed: v.value = hostmodel::Variant(hart::GetSigned(bytes)); break;
+      case PlainField::Read::Float: v.value = hostmodel::Variant(hart::GetFloat(bytes)); break;
+      case PlainField::Read::ByType: v.value = hart::DecodeValue(layout.reply[i].type, bytes); break;
     }
     offset += p.width;
   }

@@ -52,10 +52,10 @@ struct LayoutSlot {
 };
 
 // How one field of a plain request or reply is written or read: an
-// unsigned or enumerated integer straight to or from its bytes, anything
-// else by its type.
+// integer (unsigned, enumerated or signed) straight to or from its bytes, a
+// float read straight from its four, anything else by its type.
 struct PlainField {
-  enum class Read : std::uint8_t { Integer, ByType };
+  enum class Read : std::uint8_t { Integer, Signed, Float, ByType };
   std::uint8_t width = 0;
   Read read = Read::ByType;
 };

@@ -180,11 +180,13 @@ TEST(CommandLayout, OnlyAReplyOfWholeVariablesOfKnownWidthsIsPlain) {
     std::vector<std::pair<int, Read>> plain;  // width and reading; empty: not plain
   };
   const Case cases[] = {
-      {"integers, a float and a text",
+      {"integers, floats and texts",
        {field(hart::kUnsigned, 1), field(hart::kEnumerated, 2), field(hart::kBitEnumerated, 4), field(hart::kFloat, 4),
-        field(hart::kAscii, 5), field(hart::kPackedAscii, 8), field(hart::kSigned, 2), field(hart::kUnsigned, 8)},
-       {{1, Read::Integer}, {2, Read::Integer}, {4, Read::Integer}, {4, Read::ByType}, {5, Read::ByType},
-        {6, Read::ByType}, {2, Read::ByType}, {8, Read::Integer}}},
+        field(hart::kAscii, 5), field(hart::kPackedAscii, 8), field(hart::kSigned, 2), field(hart::kUnsigned, 8),
+        field(hart::kSigned, 8), field(hart::kDouble, 8), field(hart::kDate, 3)},
+       {{1, Read::Integer}, {2, Read::Integer}, {4, Read::Integer}, {4, Read::Float}, {5, Read::ByType},
+        {6, Read::ByType}, {2, Read::Signed}, {8, Read::Integer}, {8, Read::Signed}, {8, Read::ByType},
+        {3, Read::ByType}}},
       {"a masked field", {field(hart::kUnsigned, 1), masked}, {}},
       {"a constant", {field(hart::kUnsigned, 1), constant}, {}},
       {"a field naming nothing", {field(hart::kUnsigned, 1), nothing}, {}},
