@@ -16,7 +16,7 @@
 namespace host {
 
 struct LayoutField {
-  // What every frame reads comes first, close together (40 bytes); the
+  // What every frame reads comes first, close together (48 bytes); the
   // name and the constant, read when a request is encoded by the general
   // path or a failure is worded, follow.
   enum class Kind : std::uint8_t { Constant, Variable, Nothing };
@@ -25,9 +25,12 @@ struct LayoutField {
   bool index = false;
   // Looked up once by the link that sends the command (until then nullptr
   // and false): the host's variable of that name (nullptr: the host has
-  // none), and for a reply field whether the reply marks that variable
-  // informational in any of its fields, so that it is not stored.
+  // none); for a reply field whether the reply marks that variable
+  // informational in any of its fields, so that it is not stored, and
+  // whether the request asks for that variable as an index, so that the
+  // reply must answer the same.
   bool info_only = false;
+  bool answers_index = false;
   std::uint32_t mask = 0;        // 0: the whole field
   hart::FieldType type;          // of the variable; constants: the bytes their value needs
   Variable* host_variable = nullptr;

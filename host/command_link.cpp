@@ -181,10 +181,14 @@ void HartCommandLink::LookUpFields(CommandLayout& layout) {
     }
   }
   // The same name is the same kept text.
+  const auto any_names = [&](const std::vector<LayoutField>& fields, const LayoutField& f, auto flag) {
+    return std::any_of(fields.begin(), fields.end(), [&](const LayoutField& g) {
+      return g.*flag && variable(g) && g.kept_name.data() == f.kept_name.data();
+    });
+  };
   for (auto& f : layout.reply) {
-    f.info_only = variable(f) && std::any_of(layout.reply.begin(), layout.reply.end(), [&](const LayoutField& g) {
-                    return g.info && variable(g) && g.kept_name.data() == f.kept_name.data();
-                  });
+    f.info_only = variable(f) && any_names(layout.reply, f, &LayoutField::info);
+    f.answers_index = variable(f) && any_names(layout.request, f, &LayoutField::index);
   }
 }
 
@@ -353,6 +357,7 @@ void HartCommandLink::SendOnce(int number, CommandValues& values, CommandOutcome
     out.notes.insert(out.notes.end(), decoded.notes.begin(), decoded.notes.end());
   }
   for (const auto& v : decoded.values) {
+    if (!v.field->answers_index) [[likely]] continue;
     auto it = std::find_if(asked.begin(), asked.end(), [&](const auto& a) { return a.first == v.field->kept_name.data(); });
     if (!failed && it != asked.end() && v.value.AsInt() != it->second) [[unlikely]] {
       failed = true;
