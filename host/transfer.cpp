@@ -101,13 +101,15 @@ Step DeviceJobs::Exchange(const std::string& variable, int command) {
 
 Step DeviceJobs::Exchange(const std::string& variable, std::int64_t index, int command) {
   CommandOutcome outcome;
-  return Exchange(variable, index, command, outcome);
+  Step step;
+  Exchange(variable, index, command, outcome, step);
+  return step;
 }
 
-Step DeviceJobs::Exchange(const std::string& variable, std::int64_t index, int command, CommandOutcome& outcome) {
-  Step step;
+void DeviceJobs::Exchange(const std::string& variable, std::int64_t index, int command, CommandOutcome& outcome,
+                          Step& step) {
   step.variable = variable;
-  if (index < 0) return step;  // the host's own variable: nothing to send
+  if (index < 0) return;  // the host's own variable: nothing to send
   step.index = index;
   if (index_variable_) {
     index_variable_->value = Variant(index);
@@ -120,7 +122,6 @@ Step DeviceJobs::Exchange(const std::string& variable, std::int64_t index, int c
   step.message = outcome.message;
   step.response_code = outcome.response_code;
   step.link_lost = outcome.link_lost;
-  return step;
 }
 
 namespace {
@@ -241,10 +242,10 @@ TransferReport DeviceJobs::Upload() {
   stored.reserve(list.size());
   CommandOutcome outcome;  // its lists' room serves every read
   for (std::size_t i = 0; i < list.size(); ++i) {
-    Step step = Exchange(list[i], entries[i].index, 170, outcome);
+    Step& step = report.steps.emplace_back();
+    Exchange(list[i], entries[i].index, 170, outcome, step);
     if (step.ok && step.index >= 0) stored.push_back(i);
     const bool lost = step.link_lost;
-    report.steps.push_back(std::move(step));
     Moved("upload", list[i], report.steps.size(), list.size());
     if (lost) break;
   }

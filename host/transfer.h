@@ -121,8 +121,9 @@ class DeviceJobs {
   Step Exchange(const std::string& variable, int command);
   // The same with the index already looked up (-1: none, nothing is sent).
   Step Exchange(const std::string& variable, std::int64_t index, int command);
-  // The same with the room of an outcome the caller keeps.
-  Step Exchange(const std::string& variable, std::int64_t index, int command, CommandOutcome& outcome);
+  // The same into a fresh step where the caller keeps it, with the room of
+  // an outcome the caller keeps.
+  void Exchange(const std::string& variable, std::int64_t index, int command, CommandOutcome& outcome, Step& step);
   // Runs a hook with __DDC__abort_process reset to 0 first; the reason it
   // left, or a failed step of it, goes into the report.
   void RunHook(const std::string& method, TransferReport& report);
