@@ -263,8 +263,8 @@ TransferReport DeviceJobs::Upload() {
   return report;
 }
 
-void DeviceJobs::Moved(const char* job, const std::string& item, std::size_t done, std::size_t total) {
-  if (progress_) progress_->Progress(job, LabelOf(host_, item) + " [" + item + "]", done, total);
+void DeviceJobs::ShowProgress(const char* job, const std::string& item, std::size_t done, std::size_t total) {
+  progress_->Progress(job, LabelOf(host_, item) + " [" + item + "]", done, total);
 }
 
 TransferReport DeviceJobs::Download() { return DownloadList(nullptr); }

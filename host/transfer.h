@@ -128,7 +128,12 @@ class DeviceJobs {
   // left, or a failed step of it, goes into the report.
   void RunHook(const std::string& method, TransferReport& report);
   TransferReport DownloadList(const std::set<std::string>* only);
-  void Moved(const char* job, const std::string& item, std::size_t done, std::size_t total);
+  // Tells the progress display, if any, that a transfer moved on; kept
+  // inline so that a job without one pays a test per step, not a call.
+  void Moved(const char* job, const std::string& item, std::size_t done, std::size_t total) {
+    if (progress_) ShowProgress(job, item, done, total);
+  }
+  [[gnu::noinline]] void ShowProgress(const char* job, const std::string& item, std::size_t done, std::size_t total);
   std::vector<std::string> Actions(const std::string& variable, int which);
 
   // A transfer menu's list and the values it was computed from.
