@@ -218,7 +218,7 @@ bool PutPlainInteger(const PlainField& p, const hostmodel::Variant& value, hart:
   }
 }
 
-// A plain request, written as the general loop below writes it, without
+// A plain request, written as EncodeFields below writes it, without
 // asking each field's type what it is: an integer that fits its bytes goes
 // straight out, any other value by its type.
 void EncodePlain(const CommandLayout& layout, CommandValues& values, Encoded& e) {
@@ -234,18 +234,9 @@ void EncodePlain(const CommandLayout& layout, CommandValues& values, Encoded& e)
   }
 }
 
-}  // namespace
-
-void EncodeRequest(const CommandLayout& layout, CommandValues& values, Encoded& e) {
-  e.data.clear();
-  e.error.clear();
-  // Room for the usual request (an index and a value) at once.
-  e.data.reserve(32);
-  if (PlainFor(layout.plain_request, layout.request)) [[likely]] {
-    EncodePlain(layout, values, e);
-    if (e.data.size() > 255) [[unlikely]] e.error = "the request data exceed 255 bytes";
-    return;
-  }
+// Any other request, field by field as its slots lay it out (kept apart
+// from the plain path every parameter read and write takes).
+[[gnu::noinline]] void EncodeFields(const CommandLayout& layout, CommandValues& values, Encoded& e) {
   std::vector<LayoutSlot> scratch;
   for (const LayoutSlot& s : Slots(layout.request, layout.request_slots, scratch)) {
     const auto& f = layout.request[s.first];
@@ -267,7 +258,21 @@ void EncodeRequest(const CommandLayout& layout, CommandValues& values, Encoded& 
       return;
     }
   }
-  if (e.data.size() > 255) [[unlikely]] e.error = "the request data exceed 255 bytes";
+}
+
+}  // namespace
+
+void EncodeRequest(const CommandLayout& layout, CommandValues& values, Encoded& e) {
+  e.data.clear();
+  e.error.clear();
+  // Room for the usual request (an index and a value) at once.
+  e.data.reserve(32);
+  if (PlainFor(layout.plain_request, layout.request)) [[likely]] {
+    EncodePlain(layout, values, e);
+  } else {
+    EncodeFields(layout, values, e);
+  }
+  if (e.error.empty() && e.data.size() > 255) [[unlikely]] e.error = "the request data exceed 255 bytes";
 }
 
 namespace {
@@ -314,7 +319,8 @@ DecodedField& Keep(std::vector<DecodedField>& values, std::size_t& used, const L
   return "skipped " + std::to_string(bytes) + " reply bytes after the last field the layout describes";
 }
 
-void DecodeFields(const CommandLayout& layout, hart::ByteSpan data, DecodedReply& out, std::size_t& used) {
+[[gnu::noinline]] void DecodeFields(const CommandLayout& layout, hart::ByteSpan data, DecodedReply& out,
+                                   std::size_t& used) {
   std::size_t offset = 0;
   const auto& fields = layout.reply;
   std::vector<LayoutSlot> scratch;
