@@ -246,6 +246,39 @@ TEST(CommandLayout, ARequestEncodedIntoUsedRoomReadsAsOneEncodedAfresh) {
   }
 }
 
+// A request over 255 bytes is refused for its size; one whose field is
+// refused is refused for that field, however many bytes came before it.
+// The plain plan and the general path say the same.
+TEST(CommandLayout, ARequestIsRefusedForItsSizeOnlyWhenEveryFieldWasWritten) {
+  const auto field = [](const char* name, int code, int size) {
+    host::LayoutField f;
+    f.kind = host::LayoutField::Kind::Variable;
+    f.variable = name;
+    f.type = {code, size};
+    return f;
+  };
+  host::CommandLayout layout;
+  layout.request = {field("text", hart::kAscii, 252), field("count", hart::kUnsigned, 4),
+                    field("code", hart::kUnsigned, 1)};
+  layout.plain_request = host::PlainFieldsOf(layout.request);
+  ASSERT_EQ(layout.plain_request.size(), 3u);
+  auto general = layout;
+  general.plain_request.clear();
+  struct Case {
+    std::int64_t code;
+    const char* error;  // a part of it
+  };
+  const Case cases[] = {{7, "the request data exceed 255 bytes"}, {300, "300 does not fit"}};
+  for (const auto& c : cases) {
+    FixedValues v;
+    v.values = {{"text", "a"}, {"count", std::int64_t{1}}, {"code", c.code}};
+    const auto plain = host::EncodeRequest(layout, v);
+    const auto anew = host::EncodeRequest(general, v);
+    EXPECT_NE(plain.error.find(c.error), std::string::npos) << plain.error;
+    EXPECT_EQ(plain.error, anew.error);
+  }
+}
+
 TEST(CommandLayout, EnglishTextOfLocalizedTexts) {
   EXPECT_EQ(host::EnglishText("Invalid selection|fr|Mauvaise s\u00e9lection|de|Ung\u00fcltige Wahl"), "Invalid selection");
   EXPECT_EQ(host::EnglishText("|de|aus|en|Off"), "Off");
