@@ -107,14 +107,9 @@ std::optional<std::string> EncodeMasked(const std::vector<LayoutField>& fields, 
 
 // How a plain field of this type is written and read.
 PlainField::Read PlainRead(int code) {
-  switch (code) {
-    case hart::kUnsigned:
-    case hart::kEnumerated:
-    case hart::kBitEnumerated: return PlainField::Read::Integer;
-    case hart::kSigned: return PlainField::Read::Signed;
-    case hart::kFloat: return PlainField::Read::Float;
-    default: return PlainField::Read::ByType;
-  }
+  if (code == hart::kSigned) return PlainField::Read::Signed;
+  if (IntegerType(code)) return PlainField::Read::Integer;
+  return code == hart::kFloat ? PlainField::Read::Float : PlainField::Read::ByType;
 }
 
 }  // namespace

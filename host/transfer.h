@@ -133,7 +133,7 @@ class DeviceJobs {
   void Moved(const char* job, const std::string& item, std::size_t done, std::size_t total) {
     if (progress_) ShowProgress(job, item, done, total);
   }
-  [[gnu::noinline]] void ShowProgress(const char* job, const std::string& item, std::size_t done, std::size_t total);
+  void ShowProgress(const char* job, const std::string& item, std::size_t done, std::size_t total);
   std::vector<std::string> Actions(const std::string& variable, int which);
 
   // A transfer menu's list and the values it was computed from.
