@@ -28,6 +28,7 @@ host::Dataset ReadSide(Job& job, const std::string& side, bool json, bool tables
   const auto bar = ProgressBar::ForStandardError(json);
   job.jobs->SetProgress(bar->observer());
   host::Json doc;
+  job.Audit("diff");  // the upload's post-read actions write
   try {
     doc = host::UploadDataset(*job.jobs, {.tables = tables, .made_by = kVersion});
   } catch (...) {
@@ -36,6 +37,7 @@ host::Dataset ReadSide(Job& job, const std::string& side, bool json, bool tables
   }
   job.jobs->SetProgress(nullptr);
   job.FlushTrace(false);
+  job.EndAudit();
   return host::ParseDataset(doc.dump(), "the device");
 }
 

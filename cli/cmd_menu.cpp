@@ -92,9 +92,12 @@ int ShowMenu(const GlobalOptions& options, const MenuOptions& o) {
   }
   if (!o.file.empty() && o.tree == "online") throw UsageError("menu online reads the device; a FILE goes with menu offline");
   if (o.tree == "online") {
-    // The device's configuration, read as an upload does.
+    // The device's configuration, read as an upload does (whose post-read
+    // actions write, so the audit trail is kept).
+    job.Audit("menu online");
     host::UploadDataset(*job.jobs, {.tables = false});
     job.FlushTrace(false);
+    job.EndAudit();
   } else if (!o.file.empty()) {
     host::LoadDataset(h, host::ReadFileWhole(o.file), "'" + o.file + "'");
     h.SetValue("loc_isOnline", host::Variant(std::int64_t{0}));

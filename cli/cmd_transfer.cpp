@@ -50,6 +50,9 @@ int Upload(const GlobalOptions& options, const JobOptions& o) {
   host::DatasetText dataset;
   const auto bar = ProgressBar::ForStandardError(o.json);
   job.jobs->SetProgress(bar->observer());
+  // The module's post-read actions write back what the device holds; those
+  // writes go into the audit trail like any other.
+  job.Audit("upload");
   try {
     dataset = host::UploadDatasetText(*job.jobs, {.tables = !o.no_tables, .made_by = kVersion});
   } catch (...) {
@@ -57,6 +60,7 @@ int Upload(const GlobalOptions& options, const JobOptions& o) {
     throw;
   }
   job.FlushTrace(o.trace);
+  job.EndAudit();
   const std::size_t count = dataset.values;
   const std::string& text = dataset.text;
   if (o.out.empty() || o.out == "-") {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "host/audit_log.h"
+#include "host/audit_trail.h"
 #include "host/command_link.h"
 #include "host/file_io.h"
 #include "host/jobs.h"
@@ -78,6 +79,24 @@ std::string TypedText(const Json& value) {
 
 std::string Utc() { return AuditNow(); }
 
+// An upload's post-read actions write back what the device holds; those
+// writes go into the audit trail as the command line's do.
+class UploadTrail {
+ public:
+  UploadTrail(Host& host, const std::string& log) try : trail_(host, "upload", log) {
+  } catch (const FileError& e) {
+    throw JobFailure(e.what());
+  }
+  void End() const {
+    if (!trail_.failures().empty()) {
+      throw JobFailure(trail_.failures().front() + " (the audit log lacks the upload's writes)");
+    }
+  }
+
+ private:
+  AuditTrail trail_;
+};
+
 }  // namespace
 
 bool IsSecretValue(const std::string& name) { return IsSecretVariable(name); }
@@ -137,8 +156,10 @@ void WebSession::NeedDevice(const std::string& what) const {
 
 // The device's configuration read again, so that the host holds what the device holds.
 void WebSession::Resync() {
+  const UploadTrail trail(host_, options_.audit_log);
   const auto report = jobs_.Upload();
   jobs_.runtime().ClearTrace();
+  trail.End();
   if (report.refused()) throw JobFailure("cannot read the device's configuration: " + report.RefusalText());
   for (const auto& s : report.steps) {
     if (!s.ok) throw JobFailure("cannot read the device's configuration: " + s.variable + ": " + s.message);
@@ -337,7 +358,9 @@ Json WebSession::Upload(ProgressObserver& progress) {
   progress.Progress("upload", "", 0, 1);
   Json dataset;
   try {
+    const UploadTrail trail(host_, options_.audit_log);
     dataset = UploadDataset(jobs_);
+    trail.End();
   } catch (const JobFailure& e) {
     progress.Finished("upload");
     throw WebRefusal(502, e.what());

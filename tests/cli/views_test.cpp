@@ -164,8 +164,12 @@ TEST_F(Views, TheAuditLogListsExactlyTheParametersADownloadWrote) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
 
   // The download check marks the device as being written, the closing step
-  // takes the mark back; between them the two values that differ.
-  const auto records = Records();
+  // takes the mark back; between them the two values that differ. (The
+  // upload before it has records of its own: its post-read actions write.)
+  std::vector<Json> records;
+  for (const auto& rec : Records()) {
+    if (rec["job"] != "upload") records.push_back(rec);
+  }
   std::vector<std::string> written;
   for (const auto& rec : records) written.push_back(rec["parameter"].get<std::string>() + "=" + rec["new"].dump());
   ASSERT_EQ(written.size(), 4u);

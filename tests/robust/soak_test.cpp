@@ -152,6 +152,24 @@ void CheckJobRecords(const std::vector<nlohmann::json>& added, const std::string
   }
 }
 
+// An upload's post-read actions write each output's range and each relay's
+// function, set points and hysteresis back as the device holds them: its
+// records are those, at most once each, and name the upload.
+void CheckUploadRecords(const std::vector<nlohmann::json>& added) {
+  static const std::set<std::string> kWrittenBack = {
+      "Param_AO_LowerRange_0",  "Param_AO_UpperRange_0",   "Param_AO_LowerRange_1",   "Param_AO_UpperRange_1",
+      "Param_Relay_Function_0", "Param_Relay_SetPoint_0",  "Param_Relay_SetPoint2_0", "Param_Relay_Hysteresis_0",
+      "Param_Relay_Function_1", "Param_Relay_SetPoint_1",  "Param_Relay_SetPoint2_1", "Param_Relay_Hysteresis_1"};
+  std::set<std::string> seen;
+  for (const auto& r : added) {
+    const std::string name = r["parameter"].get<std::string>();
+    EXPECT_EQ(r["job"], "upload") << r.dump();
+    EXPECT_TRUE(kWrittenBack.count(name)) << "upload wrote " << name;
+    EXPECT_TRUE(seen.insert(name).second) << "upload wrote " << name << " twice";
+    if (!Refused(r) && r.contains("old")) EXPECT_TRUE(SameValue(r["old"], r["new"])) << r.dump();
+  }
+}
+
 // The last value the trail says each parameter took, against what the host
 // was told the device holds (`unwritten`: values a download found in place
 // and so did not write; the trail knows nothing of them).
@@ -248,7 +266,7 @@ void Technician(int id, std::chrono::seconds budget, int max_jobs, std::uint32_t
       const std::string before = robust::ReadFile(dataset);
       ++f.jobs["upload"];
       const auto r = run({"--device", device, "--timeout", "0.5", "upload", "--out", dataset});
-      CheckJobRecords(added, "upload", false, nullptr, {});
+      CheckUploadRecords(added);
       const auto doc = robust::ReadJsonFile(dataset);
       if (r.exit_code == 0) {
         ASSERT_TRUE(doc) << "upload reported success and left no whole dataset";

@@ -139,6 +139,24 @@ TEST_F(WebApi, AnEditRunsTheActionsShowsWhatChangedAndReachesTheDevice) {
   EXPECT_EQ(ReadDevice(server_.state(), "Param_AI_SignalRange_0"), "29");
 }
 
+// Reading the device's configuration runs the post-read actions, which
+// write the outputs' ranges and the relays' settings back: in the trail too.
+TEST_F(WebApi, TheWritesOfAnUploadAreInTheAuditTrail) {
+  const auto uploads = [&] {
+    std::set<std::string> names;
+    const Reply audit = server_.Get("/api/audit");
+    for (const auto& rec : audit.body["records"]) {
+      if (rec["job"] == "upload") names.insert(rec["parameter"].get<std::string>());
+    }
+    return names;
+  };
+  const auto at_start = uploads();
+  EXPECT_TRUE(at_start.count("Param_AO_LowerRange_0") && at_start.count("Param_Relay_Hysteresis_1"))
+      << "the page read the configuration when it started";
+  ASSERT_EQ(server_.Post("/api/upload").status, 200);
+  EXPECT_EQ(uploads().size(), 12u) << "each output's range, each relay's function, set points and hysteresis";
+}
+
 TEST_F(WebApi, BadRequestsAreRefusedInWordsAndChangeNothing) {
   std::vector<Json> points(32, Json{{"x", 0}, {"y", 0}});
   Json falling = {{"points", points}};
