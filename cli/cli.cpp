@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "cli/sim_clock.h"
+#include "cli/stop_signals.h"
 #include "device/sim_transport.h"
 #include "host/command_link.h"
 #include "host/file_io.h"
@@ -219,6 +220,9 @@ Job::~Job() {
 }
 
 void Job::Audit(const std::string& job_name) {
+  if (audit) return;  // one trail per job: a second would unwrap the first on its way
+  // A job that writes into the device is not cut off half-way by Ctrl-C.
+  StopAtNextStepOnSignals();
   try {
     audit = std::make_unique<host::AuditTrail>(*session.host, job_name);
   } catch (const host::FileError& e) {

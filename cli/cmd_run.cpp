@@ -8,6 +8,7 @@
 #include "cli/changes.h"
 #include "cli/cli.h"
 #include "cli/sim_clock.h"
+#include "cli/stop_signals.h"
 #include "device/simulated_quendal.h"
 #include "host/file_io.h"
 #include "host/method_trace.h"
@@ -52,6 +53,7 @@ int Run(const GlobalOptions& options, const RunOptions& opts) {
 
   // A method may write parameters into the device: each goes to the audit log.
   std::unique_ptr<host::AuditTrail> trail;
+  StopAtNextStepOnSignals();  // a method stopped by Ctrl-C runs its abort method
   try {
     trail = std::make_unique<host::AuditTrail>(h, "run " + opts.method);
   } catch (const host::FileError& e) {

@@ -8,6 +8,7 @@
 
 #include "host/command_link.h"
 #include "host/jobs.h"
+#include "host/stop_request.h"
 #include "host/table_progress.h"
 #include "host/typed_value.h"
 
@@ -127,6 +128,11 @@ Uploaded UploadForDataset(DeviceJobs& jobs, const UploadOptions& options) {
   jobs.host().command_link()->Send(13, values);
   const auto report = jobs.Upload();
   if (report.refused()) throw JobFailure("upload refused: " + report.RefusalText());
+  if (const Step* stopped = report.Stopped()) {
+    const auto total = jobs.MenuVariables("upload_variables").size();
+    throw JobFailure(std::string("upload ") + kStoppedByUser + " at " + stopped->variable + " (value " +
+                     std::to_string(report.steps.size()) + " of " + std::to_string(total) + "); no dataset was written");
+  }
   if (const Step* lost = report.LinkLost()) {
     // How many the list holds, only for the words of the failure.
     const auto total = jobs.MenuVariables("upload_variables").size();
@@ -328,6 +334,7 @@ DownloadResult DownloadDataset(DeviceJobs& jobs, const std::string& text, const 
 
   std::string what = "the device refused " + failed->variable + ": " + failed->message;
   if (failed->response_code >= 0) what += " (response code " + std::to_string(failed->response_code) + ")";
+  if (failed->stopped) what = std::string("the download was ") + kStoppedByUser + " before " + failed->variable;
   if (failed->link_lost) {
     throw JobFailure("download stopped at " + failed->variable + " after " + Count(written.size(), "value") +
                      ": " + failed->message + "; the device may hold part of the dataset: download it again");
@@ -337,7 +344,8 @@ DownloadResult DownloadDataset(DeviceJobs& jobs, const std::string& text, const 
                      " had been written and stay in the device (no rollback)");
   }
   // Put back what the device held, then see what still differs.
-  written.push_back(failed->variable);
+  const std::size_t written_before = written.size();
+  if (!failed->stopped) written.push_back(failed->variable);  // a stop left it unsent
   for (const auto& name : written) {
     if (!kept.count(name)) continue;
     host.SetValue(name, kept[name]);
@@ -350,7 +358,7 @@ DownloadResult DownloadDataset(DeviceJobs& jobs, const std::string& text, const 
     if (!back.ok || !SameValue(host.GetValue(name), kept[name])) differ.push_back(name);
   }
   if (differ.empty()) {
-    throw JobFailure(what + "; the " + Count(written.size() - 1, "value") +
+    throw JobFailure(what + "; the " + Count(written_before, "value") +
                      " written before were put back, the device holds its earlier configuration");
   }
   std::string all;

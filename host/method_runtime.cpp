@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/stop_request.h"
+
 namespace host {
 namespace {
 
@@ -157,10 +159,15 @@ class RunContext final : public hostmodel::DDMethodContext,
       rt_.NoteFailure(*this, Call("SendCommand", number), kInjected);
       return -1;
     }
+    if (rt_.StopNow()) [[unlikely]] {
+      aborted_ = true;
+      rt_.NoteFailure(*this, Call("SendCommand", number), kStoppedByUser);
+      return -1;
+    }
     CommandOutcome outcome;
     for (int attempt = 0;; ++attempt) {
       outcome = SendOnce(number);
-      if (outcome.ok || !Covered(outcome) || Option(outcome) != 1 || attempt == kRetries) break;
+      if (outcome.ok || !Covered(outcome) || Option(outcome) != 1 || attempt == kRetries || StopRequested()) break;
       rt_.clock().Wait(kRetryPause);
     }
     aborted_ = !outcome.ok && !(Covered(outcome) && Option(outcome) == 0);
@@ -201,6 +208,11 @@ class RunContext final : public hostmodel::DDMethodContext,
     aborted_ = rt_.InjectedFailure(depth_);
     if (aborted_) {
       rt_.NoteFailure(*this, Call("Delay", seconds, prompt, option), kInjected);
+      return;
+    }
+    if (rt_.StopNow()) [[unlikely]] {
+      aborted_ = true;
+      rt_.NoteFailure(*this, Call("Delay", seconds, prompt, option), kStoppedByUser);
       return;
     }
     rt_.Show(WithLocals(prompt));
@@ -529,6 +541,12 @@ void MethodRuntime::Line(std::size_t depth, std::string text) {
 
 void MethodRuntime::Show(const std::string& text) {
   if (display_) display_(text);
+}
+
+bool MethodRuntime::StopNow() {
+  if (stop_taken_ || !StopRequested()) return false;
+  stop_taken_ = true;
+  return true;
 }
 
 bool MethodRuntime::InjectedFailure(std::size_t depth) {

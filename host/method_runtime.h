@@ -66,6 +66,8 @@ class MethodRuntime {
   // command, an extended built-in, a delay; counted from 1) fails without
   // being carried out. 0: no step fails.
   void SetFailAt(int step) { fail_at_ = step; }
+  // A job acted on the user's stop request itself: the steps that close it go through.
+  void StopTaken() { stop_taken_ = true; }
 
   // Delays and command retries wait on this clock (a virtual one unless told otherwise).
   void SetClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
@@ -105,6 +107,9 @@ class MethodRuntime {
   // Counts a step that a body checks for an abort; true when it is the one
   // that must fail (only steps of the top-level run count).
   bool InjectedFailure(std::size_t depth);
+  // True once, at the first step after the user asked the job to stop: that
+  // step fails, and the abort steps that follow it go through.
+  bool StopNow();
   void NoteFailure(const RunContext& run, std::string operation, std::string reason, bool link_lost = false);
 
   Host& host_;
@@ -118,6 +123,7 @@ class MethodRuntime {
   // The host is starting a body itself, so its context is no abort method.
   bool host_start_pending_ = false;
   int fail_at_ = 0;
+  bool stop_taken_ = false;
   int top_level_steps_ = 0;
   int step_number_ = 0;  // the checked step being carried out (0 in a nested run)
   std::optional<FailedStep> first_failure_;

@@ -7,6 +7,7 @@
 #include "host/command_link.h"
 #include "host/localized_text.h"
 #include "host/shown_value.h"
+#include "host/stop_request.h"
 
 namespace host {
 namespace {
@@ -14,12 +15,27 @@ namespace {
 constexpr const char* kIndexVariable = "variable_array_index";
 constexpr const char* kAbortProcess = "__DDC__abort_process";
 
+// The step the user's stop request left undone.
+void MarkStopped(Step& step, const std::string& variable) {
+  step.variable = variable;
+  step.ok = false;
+  step.stopped = true;
+  step.message = kStoppedByUser;
+}
+
 }  // namespace
 
 std::size_t TransferReport::failures() const {
   std::size_t n = 0;
   for (const auto& s : steps) n += s.ok ? 0 : 1;
   return n;
+}
+
+const Step* TransferReport::Stopped() const {
+  for (const auto& s : steps) {
+    if (s.stopped) return &s;
+  }
+  return nullptr;
 }
 
 const Step* TransferReport::LinkLost() const {
@@ -243,6 +259,11 @@ TransferReport DeviceJobs::Upload() {
   CommandOutcome outcome;  // its lists' room serves every read
   for (std::size_t i = 0; i < list.size(); ++i) {
     Step& step = report.steps.emplace_back();
+    if (StopRequested()) [[unlikely]] {
+      runtime_.StopTaken();
+      MarkStopped(step, list[i]);
+      break;
+    }
     Exchange(list[i], entries[i].index, 170, outcome, step);
     if (step.ok && step.index >= 0) stored.push_back(i);
     const bool lost = step.link_lost;
@@ -250,7 +271,7 @@ TransferReport DeviceJobs::Upload() {
     if (lost) break;
   }
   if (progress_) progress_->Finished("upload");
-  if (report.LinkLost()) return report;
+  if (report.LinkLost() || report.Stopped()) return report;
   // A source's post-read action writes the ranges and set points that follow
   // it; run now, they write back what the device holds instead of values the
   // host has not read yet. Each variable's actions run once.
@@ -287,6 +308,11 @@ TransferReport DeviceJobs::DownloadList(const std::set<std::string>* only) {
   std::size_t done = 0;
   for (const auto& variable : list) {
     ++done;
+    if (StopRequested()) [[unlikely]] {
+      runtime_.StopTaken();  // the closing step still runs
+      MarkStopped(report.steps.emplace_back(), variable);
+      break;
+    }
     if (!host_.ComputeVariable(variable)->CanWrite()) {
       Step skipped{variable, indexes_.count(variable) ? indexes_[variable] : -1, true, true, "read only"};
       report.steps.push_back(skipped);

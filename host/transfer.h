@@ -33,6 +33,7 @@ struct Step {
   std::string message;
   int response_code = -1;
   bool link_lost = false;  // no reply came, or the connection failed
+  bool stopped = false;    // the user asked the job to stop before this step
 };
 
 struct TransferReport {
@@ -48,6 +49,8 @@ struct TransferReport {
   std::size_t failures() const;
   // The step at which the link was lost, if it was.
   const Step* LinkLost() const;
+  // The step before which the user asked the job to stop, if one did.
+  const Step* Stopped() const;
 };
 
 class DeviceJobs {
