@@ -2,12 +2,12 @@
 // connected device, each running the methods the device description
 // attaches to it.
 #include <iostream>
-#include <sstream>
 
 #include "cli/cli.h"
 #include "cli/progress_bar.h"
 #include "host/file_io.h"
 #include "host/jobs.h"
+#include "host/typed_value.h"
 
 namespace cli {
 namespace {
@@ -183,28 +183,45 @@ int Edit(const GlobalOptions& options, const JobOptions& o) {
   return kExitOk;
 }
 
-// Points given as "X:Y" pairs, in point order.
-std::vector<std::pair<double, double>> ParsePoints(const std::vector<std::string>& texts) {
-  std::vector<std::pair<double, double>> points;
+// Points given as "X:Y" pairs, in point order, each part as typed.
+std::vector<std::pair<std::string, std::string>> SplitPoints(const std::vector<std::string>& texts) {
+  std::vector<std::pair<std::string, std::string>> points;
   for (const auto& t : texts) {
-    std::istringstream in(t);
-    double x = 0, y = 0;
-    char colon = 0;
-    if (!(in >> x >> colon >> y) || colon != ':' || !in.eof()) {
+    const auto colon = t.find(':');
+    if (colon == std::string::npos || t.find(':', colon + 1) != std::string::npos) {
       throw UsageError("a point is X:Y, got '" + t + "'");
     }
-    points.emplace_back(x, y);
+    points.emplace_back(t.substr(0, colon), t.substr(colon + 1));
   }
   if (points.size() > 32) throw UsageError("a table holds at most 32 points");
+  return points;
+}
+
+// Each X and Y read by its own point variable's type, as `write` reads a value.
+std::vector<std::pair<double, double>> ReadPoints(host::Host& host, int table,
+                                                  const std::vector<std::pair<std::string, std::string>>& texts) {
+  std::vector<std::pair<double, double>> points;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    const std::string t = std::to_string(table - 1);
+    try {
+      const auto x = host::ReadTyped(host, "Param_Calc_LinX_" + n + "_" + t, texts[i].first);
+      const auto y = host::ReadTyped(host, "Param_Calc_LinY_" + n + "_" + t, texts[i].second);
+      points.emplace_back(x.AsDouble(), y.AsDouble());
+    } catch (const host::ValueError& e) {
+      throw UsageError("point " + n + ": " + e.what());
+    }
+  }
   return points;
 }
 
 int Table(const GlobalOptions& options, const JobOptions& o) {
   if (o.table != 1 && o.table != 2) throw UsageError("the table is 1 or 2");
   const bool write = o.action == "write";
-  const auto points = write ? ParsePoints(o.points) : std::vector<std::pair<double, double>>{};
+  const auto texts = write ? SplitPoints(o.points) : std::vector<std::pair<std::string, std::string>>{};
   Job job(options, o.sets, o.device_sets);
   job.runtime->SetTracing(o.trace);
+  const auto points = ReadPoints(job.host(), o.table, texts);
   if (write) job.Audit("table write");
   host::TableResult r;
   try {

@@ -289,6 +289,10 @@ DownloadResult DownloadDataset(DeviceJobs& jobs, const std::string& text, const 
     throw JobFailure(source + " lacks " + Count(missing.size(), "value") + " of the download list: " +
                      FirstOf(missing) + "; nothing was written");
   }
+  // The tables are part of the dataset: checked with its values, before anything is written.
+  for (const auto& t : dataset.tables) {
+    if (auto why = CheckTable(host, t.table, t.points)) unfit.push_back("table " + std::to_string(t.table) + ", " + *why);
+  }
   if (!unfit.empty()) throw JobFailure(source + ": " + unfit.front() + "; nothing was written");
 
   // The tables to write: all the dataset holds, or those the device holds otherwise.
