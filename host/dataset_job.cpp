@@ -100,11 +100,7 @@ std::vector<DatasetTable> ReadTables(DeviceJobs& jobs) {
       r = TableTransfer(jobs, table, false, {});
       if (jobs.progress()) jobs.progress()->Finished("table read " + std::to_string(table));
     }
-    // The table methods move the points only; the count is a parameter of its own.
-    const std::string count = "Param_Calc_LinCount_" + std::to_string(table - 1);
-    const Step read = jobs.Read(count);
-    if (!read.ok) throw JobFailure("table read " + std::to_string(table) + ": read " + count + ": " + read.message);
-    DatasetTable t{table, VariantJson(jobs.host().GetValue(count)), {}};
+    DatasetTable t{table, VariantJson(r.count), {}};
     for (const auto& [x, y] : r.points) t.points.emplace_back(x.AsDouble(), y.AsDouble());
     tables.push_back(std::move(t));
   }

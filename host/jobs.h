@@ -139,8 +139,8 @@ EditResult EditValue(DeviceJobs& jobs, const std::string& name, const std::strin
 
 struct TableResult {
   int table = 0;
-  std::string status;
-  Variant count;
+  std::string status;  // the transfer's state in words ("read from the device")
+  Variant count;       // the points in use, as the device holds the count
   std::vector<std::pair<Variant, Variant>> points;
 };
 // The points in use of a table (the rest 0:0) as the table write counts
@@ -151,7 +151,7 @@ int TablePointCount(const std::vector<std::pair<double, double>>& points);
 // the device does not take, checked as a value written alone is checked;
 // nullopt when all fit. Needs no device.
 std::optional<std::string> CheckTable(Host& host, int table, const std::vector<std::pair<double, double>>& points);
-// Runs the module's table read or write method; a
+// Runs the module's table read (then reads the count) or write method; a
 // write is checked with CheckTable first (JobFailure, nothing sent). A
 // failed write runs its abort method and takes the device out of download
 // mode where the link allows, then fails saying the table is incomplete.

@@ -28,6 +28,23 @@ std::pair<double, double> PointOf(const std::vector<std::pair<double, double>>& 
                                               : std::pair<double, double>{0, 0};
 }
 
+// The module names the states of a table transfer by their internal names
+// only (EXIT_READ_TABLE); these are the words a technician reads instead.
+std::string StatusWords(DeviceJobs& jobs, const std::string& variable, std::int64_t status) {
+  switch (status) {
+    case 0: return "idle";
+    case 6: return "write cancelled";
+    case 7: return "being read";
+    case kExitReadTable: return "read from the device";
+    case 9: return "being written";
+    case kExitWriteTable: return "written into the device";
+    case 19: return "being activated";
+    case 20: return "activated";
+    case 21: return "invalid (its transfer broke off)";
+    default: return jobs.EnumText(variable, status);
+  }
+}
+
 }  // namespace
 
 int TablePointCount(const std::vector<std::pair<double, double>>& points) {
@@ -85,11 +102,18 @@ TableResult TableTransfer(DeviceJobs& jobs, int table, bool write,
   const auto failure = jobs.runtime().first_failure();
   TableResult r;
   r.table = table;
-  const std::int64_t status = host.GetValue("StatusCallback" + suffix).AsInt();
-  r.status = jobs.EnumText("StatusCallback" + suffix, status);
+  const std::string status_variable = "StatusCallback" + suffix;
+  const std::int64_t status = host.GetValue(status_variable).AsInt();
+  r.status = StatusWords(jobs, status_variable, status);
   const std::int64_t refused = write ? host.GetValue("__DDC__abort_process").AsInt() : 0;
   const std::int64_t done = write ? kExitWriteTable : kExitReadTable;
   if (refused == 0 && status == done && !failure) {
+    // The read method moves the points only; the count is a parameter of
+    // its own. The write method has just written the count it made.
+    if (!write) {
+      const Step read = jobs.Read(CountName(table));
+      if (!read.ok) throw JobFailure(what + ": read " + CountName(table) + ": " + read.message);
+    }
     r.count = host.GetValue(CountName(table));
     for (int n = 1; n <= kTablePoints; ++n) {
       r.points.emplace_back(host.GetValue(PointName('X', n, table)), host.GetValue(PointName('Y', n, table)));

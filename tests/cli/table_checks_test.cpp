@@ -193,4 +193,49 @@ TEST_F(TableChecks, DownloadChecksTheDatasetsTablesWithItsValuesBeforeWritingAny
   }
 }
 
+TEST_F(TableChecks, TableReadShowsThePointsInUseAndTheStatusInWords) {
+  // The status variable's entries as the module names them: internal names,
+  // which a technician never reads.
+  const auto described = RunDdhost({"describe", "--json", "--item", "StatusCallback_00"});
+  ASSERT_EQ(described.exit_code, 0) << described.err;
+  std::vector<std::string> internal;
+  const Json entries = Json::parse(described.out)["items"][0]["type"]["enum"];
+  for (const auto& e : entries) {
+    internal.push_back(e["description"].get<std::string>());
+  }
+  ASSERT_FALSE(internal.empty());
+  auto expect_words = [&](const std::string& status, const std::string& words) {
+    EXPECT_EQ(status, words);
+    for (const auto& name : internal) EXPECT_EQ(status.find(name), std::string::npos) << status;
+  };
+
+  for (int table : {1, 2}) {
+    const std::string t = std::to_string(table);
+    const std::string count_name = "Param_Calc_LinCount_" + std::to_string(table - 1);
+    const auto count = Run({"read", count_name, "--json"});
+    ASSERT_EQ(count.exit_code, 0) << count.err;
+    const Json held = Json::parse(count.out)["value"];
+    ASSERT_EQ(held, 2) << "the factory's tables hold 2 points";
+
+    const auto text = Run({"table", "read", t});
+    ASSERT_EQ(text.exit_code, 0) << text.err;
+    EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "table " + t + ": read from the device, 2 points in use");
+
+    const auto json = Run({"table", "read", t, "--json"});
+    ASSERT_EQ(json.exit_code, 0) << json.err;
+    const Json doc = Json::parse(json.out);
+    EXPECT_EQ(doc["count"], held);
+    expect_words(doc["status"].get<std::string>(), "read from the device");
+  }
+
+  const auto written = Run({"table", "write", "2", "--point", "4:0", "--point", "12:50", "--point", "20:100", "--json"});
+  ASSERT_EQ(written.exit_code, 0) << written.err;
+  const Json doc = Json::parse(written.out);
+  EXPECT_EQ(doc["count"], 3);
+  expect_words(doc["status"].get<std::string>(), "written into the device");
+  EXPECT_EQ(Json::parse(Run({"read", "Param_Calc_LinCount_1", "--json"}).out)["value"], 3);
+  const auto again = Run({"table", "read", "2"});
+  EXPECT_EQ(again.out.substr(0, again.out.find('\n')), "table 2: read from the device, 3 points in use");
+}
+
 }  // namespace
