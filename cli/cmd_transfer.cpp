@@ -219,31 +219,35 @@ int Table(const GlobalOptions& options, const JobOptions& o) {
   if (o.table != 1 && o.table != 2) throw UsageError("the table is 1 or 2");
   const bool write = o.action == "write";
   const auto texts = write ? SplitPoints(o.points) : std::vector<std::pair<std::string, std::string>>{};
-  Job job(options, o.sets, o.device_sets);
-  job.runtime->SetTracing(o.trace);
-  const auto points = ReadPoints(job.host(), o.table, texts);
-  if (write) job.Audit("table write");
   host::TableResult r;
-  try {
-    const auto bar = ShowTableProgress(*job.runtime, o.json);
-    r = host::TableTransfer(*job.jobs, o.table, write, points);
-  } catch (...) {
+  {
+    // Nothing is printed before every step that can fail the job is done,
+    // the keeping of its audit records the last: a failed one prints the
+    // error alone (with --json, {"error": ...} as the only document).
+    Job job(options, o.sets, o.device_sets);
+    job.runtime->SetTracing(o.trace);
+    const auto points = ReadPoints(job.host(), o.table, texts);
+    if (write) job.Audit("table write");
+    try {
+      const auto bar = ShowTableProgress(*job.runtime, o.json);
+      r = host::TableTransfer(*job.jobs, o.table, write, points);
+    } catch (...) {
+      job.FlushTrace(o.trace);
+      throw;
+    }
     job.FlushTrace(o.trace);
-    throw;
+    job.EndAudit();
   }
-  job.FlushTrace(o.trace);
   host::Json list = host::Json::array();
   for (const auto& [x, y] : r.points) list.push_back({host::VariantJson(x), host::VariantJson(y)});
   if (o.json) {
     PrintJson({{"table", o.table}, {"status", r.status}, {"count", host::VariantJson(r.count)}, {"points", list}});
-    job.EndAudit();
     return kExitOk;
   }
   std::cout << "table " << o.table << ": " << r.status << ", " << r.count.AsText() << " points in use\n";
   for (std::size_t n = 0; n < list.size(); ++n) {
     std::cout << n + 1 << ": " << list[n][0].dump() << " " << list[n][1].dump() << '\n';
   }
-  job.EndAudit();
   return kExitOk;
 }
 

@@ -238,4 +238,15 @@ TEST_F(TableChecks, TableReadShowsThePointsInUseAndTheStatusInWords) {
   EXPECT_EQ(again.out.substr(0, again.out.find('\n')), "table 2: read from the device, 3 points in use");
 }
 
+// The document goes out only once the job has done all it must: an audit
+// trail that could not be kept fails the job, and --json then says so alone.
+TEST_F(TableChecks, TableJsonIsPrintedOnlyAfterTheAuditTrailWasKept) {
+  const auto r = Run({"table", "write", "1", "--point", "4:0", "--point", "20:100", "--json"}, "/dev/full");
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  const Json doc = Json::parse(r.out);  // one document, nothing before it
+  ASSERT_TRUE(doc.contains("error")) << r.out;
+  EXPECT_FALSE(doc.contains("points")) << r.out;
+  EXPECT_NE(doc["error"].get<std::string>().find("audit log"), std::string::npos) << r.out;
+}
+
 }  // namespace
