@@ -151,8 +151,9 @@ int TablePointCount(const std::vector<std::pair<double, double>>& points);
 // the device does not take, checked as a value written alone is checked;
 // nullopt when all fit. Needs no device.
 std::optional<std::string> CheckTable(Host& host, int table, const std::vector<std::pair<double, double>>& points);
-// Runs the module's table read (then reads the count) or write method; a
-// write is checked with CheckTable first (JobFailure, nothing sent). A
+// Checks the device's identity, then runs the module's table read (then
+// reads the count) or write method; a write is checked with CheckTable
+// before the method runs (JobFailure, nothing written). A
 // failed write runs its abort method and takes the device out of download
 // mode where the link allows, then fails saying the table is incomplete.
 TableResult TableTransfer(DeviceJobs& jobs, int table, bool write,

@@ -83,13 +83,12 @@ TableResult TableTransfer(DeviceJobs& jobs, int table, bool write,
   Host& host = jobs.host();
   const std::string suffix = table == 1 ? "_00" : "_01";
   const std::string what = std::string("table ") + (write ? "write " : "read ") + std::to_string(table);
-  // Nothing unfit goes to the device: the method writes every point and
-  // the count it makes of them, whatever they are.
-  if (write) {
-    if (auto why = CheckTable(host, table, points)) throw JobFailure(what + ": " + *why + "; nothing was written");
-  }
+  // Whether this is the device the module describes comes first, as in
+  // every job; then nothing unfit goes to it: the method writes every point
+  // and the count it makes of them, whatever they are.
   if (auto why = jobs.Attach()) throw JobFailure(what + ": " + *why);
   if (write) {
+    if (auto why = CheckTable(host, table, points)) throw JobFailure(what + ": " + *why + "; nothing was written");
     for (int n = 1; n <= kTablePoints; ++n) {
       const auto [x, y] = PointOf(points, n);
       host.SetValue(PointName('X', n, table), Variant(x));
