@@ -2,12 +2,12 @@
 // connected device, each running the methods the device description
 // attaches to it.
 #include <iostream>
-#include <sstream>
 
 #include "cli/cli.h"
 #include "cli/progress_bar.h"
 #include "host/file_io.h"
 #include "host/jobs.h"
+#include "host/typed_value.h"
 
 namespace cli {
 namespace {
@@ -187,50 +187,71 @@ int Edit(const GlobalOptions& options, const JobOptions& o) {
   return kExitOk;
 }
 
-// Points given as "X:Y" pairs, in point order.
-std::vector<std::pair<double, double>> ParsePoints(const std::vector<std::string>& texts) {
-  std::vector<std::pair<double, double>> points;
+// Points given as "X:Y" pairs, in point order, each part as typed.
+std::vector<std::pair<std::string, std::string>> SplitPoints(const std::vector<std::string>& texts) {
+  std::vector<std::pair<std::string, std::string>> points;
   for (const auto& t : texts) {
-    std::istringstream in(t);
-    double x = 0, y = 0;
-    char colon = 0;
-    if (!(in >> x >> colon >> y) || colon != ':' || !in.eof()) {
+    const auto colon = t.find(':');
+    if (colon == std::string::npos || t.find(':', colon + 1) != std::string::npos) {
       throw UsageError("a point is X:Y, got '" + t + "'");
     }
-    points.emplace_back(x, y);
+    points.emplace_back(t.substr(0, colon), t.substr(colon + 1));
   }
   if (points.size() > 32) throw UsageError("a table holds at most 32 points");
+  return points;
+}
+
+// Each X and Y read by its own point variable's type, as `write` reads a value.
+std::vector<std::pair<double, double>> ReadPoints(host::Host& host, int table,
+                                                  const std::vector<std::pair<std::string, std::string>>& texts) {
+  std::vector<std::pair<double, double>> points;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    const std::string t = std::to_string(table - 1);
+    try {
+      const auto x = host::ReadTyped(host, "Param_Calc_LinX_" + n + "_" + t, texts[i].first);
+      const auto y = host::ReadTyped(host, "Param_Calc_LinY_" + n + "_" + t, texts[i].second);
+      points.emplace_back(x.AsDouble(), y.AsDouble());
+    } catch (const host::ValueError& e) {
+      throw UsageError("point " + n + ": " + e.what());
+    }
+  }
   return points;
 }
 
 int Table(const GlobalOptions& options, const JobOptions& o) {
   if (o.table != 1 && o.table != 2) throw UsageError("the table is 1 or 2");
   const bool write = o.action == "write";
-  const auto points = write ? ParsePoints(o.points) : std::vector<std::pair<double, double>>{};
-  Job job(options, o.sets, o.device_sets);
-  job.runtime->SetTracing(o.trace);
-  if (write) job.Audit("table write");
+  const auto texts = write ? SplitPoints(o.points) : std::vector<std::pair<std::string, std::string>>{};
   host::TableResult r;
-  try {
-    const auto bar = ShowTableProgress(*job.runtime, o.json);
-    r = host::TableTransfer(*job.jobs, o.table, write, points);
-  } catch (...) {
+  {
+    // Nothing is printed before every step that can fail the job is done,
+    // the keeping of its audit records the last: a failed one prints the
+    // error alone (with --json, {"error": ...} as the only document).
+    Job job(options, o.sets, o.device_sets);
+    job.runtime->SetTracing(o.trace);
+    const auto points = ReadPoints(job.host(), o.table, texts);
+    if (write) job.Audit("table write");
+    try {
+      const auto bar = ShowTableProgress(*job.runtime, o.json);
+      r = host::TableTransfer(*job.jobs, o.table, write, points);
+    } catch (...) {
+      job.FlushTrace(o.trace);
+      throw;
+    }
     job.FlushTrace(o.trace);
-    throw;
+    job.EndAudit();
   }
-  job.FlushTrace(o.trace);
   host::Json list = host::Json::array();
   for (const auto& [x, y] : r.points) list.push_back({host::VariantJson(x), host::VariantJson(y)});
   if (o.json) {
     PrintJson({{"table", o.table}, {"status", r.status}, {"count", host::VariantJson(r.count)}, {"points", list}});
-    job.EndAudit();
     return kExitOk;
   }
   std::cout << "table " << o.table << ": " << r.status << ", " << r.count.AsText() << " points in use\n";
   for (std::size_t n = 0; n < list.size(); ++n) {
     std::cout << n + 1 << ": " << list[n][0].dump() << " " << list[n][1].dump() << '\n';
   }
-  job.EndAudit();
   return kExitOk;
 }
 

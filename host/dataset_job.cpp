@@ -101,11 +101,7 @@ std::vector<DatasetTable> ReadTables(DeviceJobs& jobs) {
       r = TableTransfer(jobs, table, false, {});
       if (jobs.progress()) jobs.progress()->Finished("table read " + std::to_string(table));
     }
-    // The table methods move the points only; the count is a parameter of its own.
-    const std::string count = "Param_Calc_LinCount_" + std::to_string(table - 1);
-    const Step read = jobs.Read(count);
-    if (!read.ok) throw JobFailure("table read " + std::to_string(table) + ": read " + count + ": " + read.message);
-    DatasetTable t{table, VariantJson(jobs.host().GetValue(count)), {}};
+    DatasetTable t{table, VariantJson(r.count), {}};
     for (const auto& [x, y] : r.points) t.points.emplace_back(x.AsDouble(), y.AsDouble());
     tables.push_back(std::move(t));
   }
@@ -294,6 +290,10 @@ DownloadResult DownloadDataset(DeviceJobs& jobs, const std::string& text, const 
   if (!missing.empty()) {
     throw JobFailure(source + " lacks " + Count(missing.size(), "value") + " of the download list: " +
                      FirstOf(missing) + "; nothing was written");
+  }
+  // The tables are part of the dataset: checked with its values, before anything is written.
+  for (const auto& t : dataset.tables) {
+    if (auto why = CheckTable(host, t.table, t.points)) unfit.push_back("table " + std::to_string(t.table) + ", " + *why);
   }
   if (!unfit.empty()) throw JobFailure(source + ": " + unfit.front() + "; nothing was written");
 

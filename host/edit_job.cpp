@@ -1,4 +1,4 @@
-// One value edited as a user does, and the linearisation tables.
+// One value edited as a user does.
 #include "host/jobs.h"
 #include "host/typed_value.h"
 
@@ -86,52 +86,6 @@ EditResult EditValue(DeviceJobs& jobs, const std::string& name, const std::strin
                     "; check the changes listed";
   }
   return result;
-}
-
-TableResult TableTransfer(DeviceJobs& jobs, int table, bool write,
-                          const std::vector<std::pair<double, double>>& points) {
-  Host& host = jobs.host();
-  const std::string suffix = table == 1 ? "_00" : "_01";
-  const std::string t = std::to_string(table - 1);
-  auto point = [&](char axis, int n) { return std::string("Param_Calc_Lin") + axis + "_" + std::to_string(n) + "_" + t; };
-  const std::string what = std::string("table ") + (write ? "write " : "read ") + std::to_string(table);
-  if (auto why = jobs.Attach()) throw JobFailure(what + ": " + *why);
-  if (write) {
-    for (int n = 1; n <= 32; ++n) {
-      const auto p = n <= static_cast<int>(points.size()) ? points[n - 1] : std::pair<double, double>{0, 0};
-      host.SetValue(point('X', n), Variant(p.first));
-      host.SetValue(point('Y', n), Variant(p.second));
-    }
-    host.SetValue("__DDC__abort_process", Variant(std::int64_t{0}));
-  }
-  const std::string method = (write ? "WriteTableToDevice" : "ReadTableFromDevice") + suffix;
-  jobs.runtime().Execute(method);
-  const auto failure = jobs.runtime().first_failure();
-  TableResult r;
-  r.table = table;
-  const std::int64_t status = host.GetValue("StatusCallback" + suffix).AsInt();
-  r.status = jobs.EnumText("StatusCallback" + suffix, status);
-  const std::int64_t refused = write ? host.GetValue("__DDC__abort_process").AsInt() : 0;
-  const std::int64_t done = write ? 10 : 8;  // EXIT_WRITE_TABLE, EXIT_READ_TABLE
-  if (refused == 0 && status == done && !failure) {
-    r.count = host.GetValue(std::string("Param_Calc_LinCount_") + t);
-    for (int n = 1; n <= 32; ++n) r.points.emplace_back(host.GetValue(point('X', n)), host.GetValue(point('Y', n)));
-    return r;
-  }
-  std::string why = refused != 0 ? jobs.EnumText("__DDC__abort_process", refused)
-                                 : failure ? failure->operation + ": " + failure->reason : r.status;
-  if (!write) throw JobFailure(what + " did not complete: " + why);
-  // The write method leaves the device in download mode and registers no
-  // abort method; the host runs it and takes the device out of that mode.
-  // The abort method only marks the table invalid in the host; the write of
-  // Param_Download is tried even after a lost link, which may be back.
-  jobs.runtime().Execute("abort_" + method);
-  host.SetValue("Param_Download", Variant(std::int64_t{0}));
-  const Step out = jobs.Write("Param_Download");
-  const std::string after = out.ok ? "; the device was taken out of download mode"
-                                   : "; the device could not be taken out of download mode (" + out.message + ")";
-  throw JobFailure(what + " failed (" + why + ")" + after + "; the device's table " + std::to_string(table) +
-                   " is incomplete: write it again");
 }
 
 }  // namespace host

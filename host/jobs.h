@@ -139,13 +139,23 @@ EditResult EditValue(DeviceJobs& jobs, const std::string& name, const std::strin
 
 struct TableResult {
   int table = 0;
-  std::string status;
-  Variant count;
+  std::string status;  // the transfer's state in words ("read from the device")
+  Variant count;       // the points in use, as the device holds the count
   std::vector<std::pair<Variant, Variant>> points;
 };
-// Runs the module's table read or write method. A failed write runs its
-// abort method and takes the device out of download mode where the link
-// allows, then fails saying the table is incomplete.
+// The points in use of a table (the rest 0:0) as the table write counts
+// them: up to the first point from point 2 on that is 0:0; all 32 without one.
+int TablePointCount(const std::vector<std::pair<double, double>>& points);
+// Why a table of these points (the rest 0:0) must not be written: a point
+// whose X or Y its variable does not take (type, limits), or a point count
+// the device does not take, checked as a value written alone is checked;
+// nullopt when all fit. Needs no device.
+std::optional<std::string> CheckTable(Host& host, int table, const std::vector<std::pair<double, double>>& points);
+// Checks the device's identity, then runs the module's table read (then
+// reads the count) or write method; a write is checked with CheckTable
+// before the method runs (JobFailure, nothing written). A
+// failed write runs its abort method and takes the device out of download
+// mode where the link allows, then fails saying the table is incomplete.
 TableResult TableTransfer(DeviceJobs& jobs, int table, bool write,
                           const std::vector<std::pair<double, double>>& points);
 
