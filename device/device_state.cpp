@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/unambiguous_json.h"
+#include "hart/unambiguous_json.h"
 #include "device/quendal_state.h"
 
 namespace device {
@@ -101,10 +101,10 @@ std::string SimulatedQuendal::SaveState() const {
 void SimulatedQuendal::LoadState(const std::string& text) {
   Json doc;
   try {
-    doc = common::ParseUnambiguous<Json>(text);
+    doc = hart::ParseUnambiguous<Json>(text);
   } catch (const Json::parse_error&) {
     Damaged("it is not JSON (damaged or cut short)");
-  } catch (const common::RepeatedKey& e) {
+  } catch (const hart::RepeatedKey& e) {
     Damaged(std::string("it is ambiguous: ") + e.what());
   }
   if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat) {

@@ -3,8 +3,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "common/unambiguous_json.h"
-
+#include "hart/unambiguous_json.h"
 #include "host/audit_log.h"
 #include "host/dataset.h"
 #include "host/json_writer.h"
@@ -99,11 +98,11 @@ std::string ValueText(const ShownValue& shown) {
 Dataset ParseDataset(const std::string& text, const std::string& source) {
   Json doc;
   try {
-    doc = common::ParseUnambiguous<Json>(text);
+    doc = hart::ParseUnambiguous<Json>(text);
   } catch (const Json::parse_error& e) {
     throw JobFailure(source + " is no dataset: its JSON is damaged near byte " + std::to_string(e.byte) +
                      "; make it again with ddhost upload");
-  } catch (const common::RepeatedKey& e) {
+  } catch (const hart::RepeatedKey& e) {
     throw JobFailure(source + " is ambiguous: " + e.what() +
                      ", and which one counts is anybody's guess; keep the one meant and remove the other");
   }

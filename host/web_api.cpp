@@ -1,10 +1,9 @@
 #include "host/web_api.h"
 
-#include "common/unambiguous_json.h"
-
 #include <filesystem>
 #include <set>
 
+#include "hart/unambiguous_json.h"
 #include "host/audit_log.h"
 #include "host/command_link.h"
 #include "host/file_io.h"
@@ -59,10 +58,10 @@ Variant FromJson(Host& host, const std::string& name, const Json& value) {
 Json ParseDataset(const std::string& text) {
   Json doc;
   try {
-    doc = common::ParseUnambiguous<Json>(text);
+    doc = hart::ParseUnambiguous<Json>(text);
   } catch (const Json::parse_error&) {
     throw WebRefusal(400, "The file is not a dataset: it is no JSON document. Choose a file that ddhost upload made.");
-  } catch (const common::RepeatedKey& e) {
+  } catch (const hart::RepeatedKey& e) {
     throw WebRefusal(400, std::string("The file is ambiguous: ") + e.what() +
                               ". Keep the one meant and remove the other.");
   }
@@ -367,13 +366,6 @@ Json WebSession::Upload(ProgressObserver& progress) {
 Json WebSession::Diff(const std::string& text, const std::string& lang) {
   const Json doc = ParseDataset(text);
   auto lock = Lock();
-  // Another model's values would be read by a description not their own,
-  // online or offline.
-  const auto& id = doc["device"];
-  if (const auto other = NotDescribed(host_, id["manufacturer_id"].get<std::int64_t>(), id["device_type"].get<std::int64_t>())) {
-    throw WebRefusal(409, "The dataset was made for another device model: it names " + other->found +
-                              "; this module describes " + other->described + ".");
-  }
   if (online()) {
     for (const char* key : {"manufacturer_id", "device_type"}) {
       if (doc["device"][key].get<std::int64_t>() != host_.GetValue(key).AsInt()) {
@@ -381,6 +373,14 @@ Json WebSession::Diff(const std::string& text, const std::string& lang) {
                                   ", the connected device has " + host_.GetValue(key).AsText() + ".");
       }
     }
+  }
+  // Offline there is no device to compare with, but another model's values
+  // would still be read by a description not their own.
+  const Json& id = doc["device"];
+  if (const auto other =
+          NotDescribed(host_, id["manufacturer_id"].get<std::int64_t>(), id["device_type"].get<std::int64_t>())) {
+    throw WebRefusal(409, "The dataset was made for another device model: it names " + other->found +
+                              "; this module describes " + other->described + ".");
   }
   Json differences = Json::array();
   for (const auto& [name, entry] : doc["values"].items()) {

@@ -4,7 +4,8 @@
 // (nlohmann-json keeps the last, other tools the first): a configuration
 // or a device's state that depends on that is refused instead. Both the
 // host (datasets) and the simulated device (its state file) read through
-// here, which is why it lives beside both rather than in either.
+// here; it sits with the frames because the simulated device, being
+// firmware, reaches nothing above them.
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -12,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace common {
+namespace hart {
 
 // A member name given twice in one object: the name, and the name of the
 // member the object is (or whose list holds it), empty at the top.
@@ -66,4 +67,4 @@ BasicJson ParseUnambiguous(const std::string& text) {
   return BasicJson::parse(text, check);
 }
 
-}  // namespace common
+}  // namespace hart
