@@ -306,6 +306,16 @@ TEST_F(DatasetChecks, AJobThatFailsAtItsLastStepPrintsOneDocumentWithTheError) {
       }
     }
   }
+  // A scan that finds nothing knows it before it prints.
+  {
+    const auto r = RunDdhost({"scan", "--json", "--device-set", "polling_address=20"});
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    ExpectOneLine(r, "scan");
+    const Json doc = Json::parse(r.out, nullptr, false);
+    ASSERT_TRUE(doc.is_object()) << "one document, got " << r.out;
+    EXPECT_EQ(doc["devices"], Json::array());
+    EXPECT_EQ(doc["error"], "no device answered at polling addresses 0-15");
+  }
   // What the lines said: the device holds the values.
   EXPECT_EQ(Parameters()["Param_AI_Damping_0"], 4.5);
 
