@@ -103,8 +103,7 @@ Dataset ParseDataset(const std::string& text, const std::string& source) {
     throw JobFailure(source + " is no dataset: its JSON is damaged near byte " + std::to_string(e.byte) +
                      "; make it again with ddhost upload");
   } catch (const hart::RepeatedKey& e) {
-    throw JobFailure(source + " is ambiguous: " + e.what() +
-                     ", and which one counts is anybody's guess; keep the one meant and remove the other");
+    throw JobFailure(source + " is ambiguous: " + e.what() + "; keep the one meant and remove the other");
   }
   if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
     throw JobFailure(source + " is no dataset: it has no \"values\" object; make it with ddhost upload");
