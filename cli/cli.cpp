@@ -230,11 +230,15 @@ void Job::Audit(const std::string& job_name) {
   }
 }
 
-void Job::EndAudit() {
-  if (!audit || audit->failures().empty()) return;
+std::optional<std::string> Job::CloseAudit() {
+  if (!audit || audit->failures().empty()) return std::nullopt;
   const std::string first = audit->failures().front();
   audit.reset();
-  throw JobError(first + " (the device took the values; the audit log lacks them)");
+  return first + " (the device took the values; the audit log lacks them)";
+}
+
+void Job::EndAudit() {
+  if (auto lost = CloseAudit()) throw JobError(*lost);
 }
 
 void Job::FlushTrace(bool trace) {

@@ -4,6 +4,7 @@
 // the host and print; the jobs themselves live in host/.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -124,6 +125,10 @@ struct Job {
   // Throws JobError when a record could not be kept: the device took the
   // values, but the job did not leave the trail it must.
   void EndAudit();
+  // The same failure as a line instead (nullopt when every record was
+  // kept), for a job that still has its document to print: the document
+  // then carries it as its "error".
+  std::optional<std::string> CloseAudit();
   // Prints the methods' trace to standard error (with --trace) and clears it.
   void FlushTrace(bool trace);
 };

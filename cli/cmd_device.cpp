@@ -55,19 +55,23 @@ int Parameter(const GlobalOptions& options, const DeviceOptions& o, bool write) 
     }
     throw;
   }
+  // The device took the value; whether its record was kept decides the
+  // outcome, so it is known before anything is printed.
+  const auto lost = job.CloseAudit();
   if (o.json) {
     host::Json doc = {{"name", name}, {"label", host::LabelOf(job.host(), name)}, {"index", r.index},
-                      {"ok", true}, {"response_code", r.response_code}};
+                      {"ok", !lost}, {"response_code", r.response_code}};
     const host::Json fields = r.shown.ToJson();
     for (const auto& [k, v] : fields.items()) doc[k] = v;
     doc["device_status"] = Status(r.device_status);
     doc["notes"] = r.notes;
+    if (lost) doc["error"] = *lost;
     PrintJson(doc);
   } else {
     std::cout << r.shown.Line(name) << '\n';
     PrintNotes(r.notes, r.device_status);
   }
-  job.EndAudit();
+  if (lost) throw JobError(*lost);
   return kExitOk;
 }
 

@@ -68,6 +68,10 @@ int Diff(const GlobalOptions& options, const DiffOptions& o) {
   if (o.a != kDevice) file_a = host::ParseDataset(host::ReadFileWhole(o.a), SideName(o.a));
   if (o.b != kDevice) file_b = host::ParseDataset(host::ReadFileWhole(o.b), SideName(o.b));
   Job job(options, o.sets, o.device_sets);
+  // A file of another model would be read by a description not its own
+  // (the device side is checked as every upload is).
+  if (file_a) host::CheckDatasetModel(job.host(), *file_a, SideName(o.a));
+  if (file_b) host::CheckDatasetModel(job.host(), *file_b, SideName(o.b));
   const host::Dataset a = file_a ? *file_a : ReadSide(job, o.a, o.json, !o.no_tables);
   const host::Dataset b = file_b ? *file_b : ReadSide(job, o.b, o.json, !o.no_tables);
   if (a.device.value("device_type", host::Json()) != b.device.value("device_type", host::Json()) ||

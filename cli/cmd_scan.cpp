@@ -40,6 +40,9 @@ int Scan(GlobalOptions& options, const ScanCommandOptions& o) {
     throw JobError("scan: " + std::string(e.what()));
   }
   const std::string range = std::to_string(o.from) + "-" + std::to_string(o.to);
+  // Known before anything is printed: the one document carries it.
+  const std::string nothing =
+      found.devices.empty() ? "no device answered at polling addresses " + range : std::string();
   if (o.json) {
     host::Json doc = {{"devices", host::Json::array()}, {"notes", found.notes}};
     for (const auto& d : found.devices) {
@@ -49,7 +52,8 @@ int Scan(GlobalOptions& options, const ScanCommandOptions& o) {
       j["tag"] = d.tag ? host::Json(*d.tag) : host::Json();
       doc["devices"].push_back(j);
     }
-    std::cout << doc.dump() << '\n';
+    if (!nothing.empty()) doc["error"] = nothing;
+    PrintJson(doc);
   } else {
     std::ostringstream table;
     table << std::left << std::setw(9) << "address" << std::setw(14) << "manufacturer" << std::setw(20)
@@ -63,7 +67,7 @@ int Scan(GlobalOptions& options, const ScanCommandOptions& o) {
     std::cout << table.str();
     for (const auto& n : found.notes) std::cerr << "note: " << n << '\n';
   }
-  if (found.devices.empty()) throw JobError("no device answered at polling addresses " + range);
+  if (!nothing.empty()) throw JobError(nothing);
   return kExitOk;
 }
 

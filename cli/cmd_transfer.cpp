@@ -104,13 +104,17 @@ int Download(const GlobalOptions& options, const JobOptions& o) {
     throw;
   }
   job.FlushTrace(o.trace);
+  // The device holds the dataset; whether every record was kept decides
+  // the outcome, so it is known before anything is printed.
+  const auto lost = job.CloseAudit();
   if (o.json) {
     host::Json planned = host::Json::array();
     for (const auto& c : r.planned) planned.push_back(ChangeJson(c));
     host::Json doc = {{"file", o.file}, {"dry_run", o.dry_run}, {"written", r.written}, {"skipped", r.skipped},
                       {"unchanged", r.unchanged}, {"values", planned}, {"tables", r.tables}, {"notes", r.notes}};
+    if (lost) doc["error"] = *lost;
     PrintJson(doc);
-    job.EndAudit();
+    if (lost) throw JobError(*lost);
     return kExitOk;
   }
   if (o.dry_run) {
@@ -134,7 +138,7 @@ int Download(const GlobalOptions& options, const JobOptions& o) {
     std::cout << '\n';
   }
   Notes(r.notes);
-  job.EndAudit();
+  if (lost) throw JobError(*lost);
   return kExitOk;
 }
 
@@ -159,13 +163,25 @@ int Edit(const GlobalOptions& options, const JobOptions& o) {
     throw;
   }
   job.FlushTrace(o.trace);
+  // Every step that can fail comes before the output: a script reads one
+  // document, with "error" when the job did not do all that was asked.
+  std::string failed = r.failed;
+  if (failed.empty() && dataset) {
+    // The file takes the edited values, its own values only; what the
+    // actions changed beyond them belongs to no dataset.
+    std::vector<std::string> names;
+    for (const auto& [n, raw] : dataset->values) names.push_back(n);
+    host::WriteFileWhole(o.dataset,
+                         host::WriteDatasetText(job.host(), names, dataset->tables, kVersion, &dataset->device).text);
+  }
+  if (auto lost = job.CloseAudit()) failed += (failed.empty() ? "" : "; and ") + *lost;
   if (o.json) {
     host::Json changes = host::Json::array();
     for (const auto& c : r.changes) {
       changes.push_back({{"name", c.name}, {"label", c.label}, {"old", c.before.ToJson()}, {"new", c.after.ToJson()}});
     }
     host::Json doc = {{"name", name}, {"changes", changes}, {"notes", r.notes}};
-    if (!r.failed.empty()) doc["error"] = r.failed;
+    if (!failed.empty()) doc["error"] = failed;
     PrintJson(doc);
   } else {
     for (const auto& c : r.changes) {
@@ -174,16 +190,7 @@ int Edit(const GlobalOptions& options, const JobOptions& o) {
     if (r.changes.empty()) std::cout << "no parameter changed\n";
     Notes(r.notes);
   }
-  if (!r.failed.empty()) throw JobError(r.failed);
-  if (dataset) {
-    // The file takes the edited values, its own values only; what the
-    // actions changed beyond them belongs to no dataset.
-    std::vector<std::string> names;
-    for (const auto& [n, raw] : dataset->values) names.push_back(n);
-    host::WriteFileWhole(o.dataset,
-                         host::WriteDatasetText(job.host(), names, dataset->tables, kVersion, &dataset->device).text);
-  }
-  job.EndAudit();
+  if (!failed.empty()) throw JobError(failed);
   return kExitOk;
 }
 

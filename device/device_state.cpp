@@ -2,10 +2,12 @@
 // device holds in its memory (parameters, identity, the saved user setup)
 // and where its clock stands, so that it takes up exactly where it was.
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "hart/unambiguous_json.h"
 #include "device/quendal_state.h"
 
 namespace device {
@@ -31,6 +33,10 @@ Json ToJson(const Variant& v) {
 
 Variant FromJson(const Json& j, const std::string& what) {
   if (j.is_string()) return Variant(j.get<std::string>());
+  // Told before converting: a larger number would come out negative, and might fit.
+  if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+    Damaged(what + " is " + j.dump() + ", larger than any value the device holds");
+  }
   if (j.is_number_integer()) return Variant(j.get<std::int64_t>());
   if (j.is_number()) return Variant(j.get<double>());
   if (j.is_null()) return Variant();
@@ -51,7 +57,7 @@ const Json& Section(const Json& doc, const char* key) {
 
 std::int64_t Milliseconds(const Json& doc, const char* key) {
   auto it = doc.find(key);
-  if (it == doc.end() || !it->is_number_integer() || it->get<std::int64_t>() < 0) {
+  if (it == doc.end() || !it->is_number_unsigned() || it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
     Damaged(std::string("'") + key + "' is not a time in milliseconds");
   }
   return it->get<std::int64_t>();
@@ -93,8 +99,14 @@ std::string SimulatedQuendal::SaveState() const {
 }
 
 void SimulatedQuendal::LoadState(const std::string& text) {
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) Damaged("it is not JSON (damaged or cut short)");
+  Json doc;
+  try {
+    doc = hart::ParseUnambiguous<Json>(text);
+  } catch (const Json::parse_error&) {
+    Damaged("it is not JSON (damaged or cut short)");
+  } catch (const hart::RepeatedKey& e) {
+    Damaged(std::string("it is ambiguous: ") + e.what());
+  }
   if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat) {
     Damaged("it is no state of the simulated Quendal");
   }

@@ -1,7 +1,9 @@
 // The dataset file of both versions: written as version 2, read as either.
+#include <cstdint>
 #include <string_view>
 #include <unordered_set>
 
+#include "hart/unambiguous_json.h"
 #include "host/audit_log.h"
 #include "host/dataset.h"
 #include "host/json_writer.h"
@@ -18,6 +20,36 @@ constexpr const char* kIdentity[] = {"manufacturer_id", "device_type", "device_i
   throw JobFailure(source + " is no dataset: " + why);
 }
 
+// Whether a JSON value is a whole number from `low` to `high`, told before
+// any conversion: nlohmann-json's get<int>() cuts a larger number down to
+// one that might pass.
+bool WholeIn(const Json& v, std::int64_t low, std::int64_t high) {
+  if (v.is_number_unsigned()) {
+    const std::uint64_t n = v.get<std::uint64_t>();
+    return n <= static_cast<std::uint64_t>(high) && (low <= 0 || n >= static_cast<std::uint64_t>(low));
+  }
+  if (!v.is_number_integer()) return false;
+  const std::int64_t n = v.get<std::int64_t>();
+  return low <= n && n <= high;
+}
+
+// The identity values a dataset names, each in the range its field in
+// commands 0 and 13 has (manufacturer and device type: the 16-bit HART 7
+// fields; device id: 24 bits).
+void CheckNamedDevice(const Json& device, const std::string& source) {
+  for (const char* key : {"manufacturer_id", "device_type"}) {
+    if (!device.contains(key) || !device[key].is_number_integer()) {
+      throw JobFailure(source + " is no dataset: its \"device\" object has no whole-number " + key);
+    }
+    if (!WholeIn(device[key], 0, 0xFFFF)) {
+      NoDataset(source, "its " + std::string(key) + " " + device[key].dump() + " is outside 0 to 65535");
+    }
+  }
+  if (device.contains("device_id") && !device["device_id"].is_null() && !WholeIn(device["device_id"], 0, 0xFFFFFF)) {
+    NoDataset(source, "its device_id " + device["device_id"].dump() + " is no whole number from 0 to 16777215");
+  }
+}
+
 DatasetTable ReadTable(const Json& t, const std::string& source) {
   DatasetTable out;
   if (!t.is_object() || !t.contains("table") || !t["table"].is_number_integer() ||
@@ -27,6 +59,10 @@ DatasetTable ReadTable(const Json& t, const std::string& source) {
   }
   out.table = t["table"].get<int>();
   out.count = t.value("count", Json());
+  if (!out.count.is_null() && !WholeIn(out.count, 0, kTablePoints)) {
+    NoDataset(source, "the count of table " + std::to_string(out.table) + " (" + out.count.dump() +
+                          ") is no whole number from 0 to 32");
+  }
   for (const auto& p : t["points"]) {
     if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
       NoDataset(source, "a point of table " + std::to_string(out.table) + " is no pair of numbers [X, Y]");
@@ -62,10 +98,12 @@ std::string ValueText(const ShownValue& shown) {
 Dataset ParseDataset(const std::string& text, const std::string& source) {
   Json doc;
   try {
-    doc = Json::parse(text);
+    doc = hart::ParseUnambiguous<Json>(text);
   } catch (const Json::parse_error& e) {
     throw JobFailure(source + " is no dataset: its JSON is damaged near byte " + std::to_string(e.byte) +
                      "; make it again with ddhost upload");
+  } catch (const hart::RepeatedKey& e) {
+    throw JobFailure(source + " is ambiguous: " + e.what() + "; keep the one meant and remove the other");
   }
   if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
     throw JobFailure(source + " is no dataset: it has no \"values\" object; make it with ddhost upload");
@@ -73,21 +111,16 @@ Dataset ParseDataset(const std::string& text, const std::string& source) {
   if (!doc.contains("device") || !doc["device"].is_object()) {
     throw JobFailure(source + " is no dataset: it has no \"device\" object naming the device it was made for");
   }
-  for (const char* key : {"manufacturer_id", "device_type"}) {
-    if (!doc["device"].contains(key) || !doc["device"][key].is_number_integer()) {
-      throw JobFailure(source + " is no dataset: its \"device\" object has no whole-number " + key);
-    }
-  }
+  CheckNamedDevice(doc["device"], source);
   Dataset out;
   if (doc.contains("version")) {
-    if (!doc["version"].is_number_integer() || doc["version"].get<int>() < 1) {
-      NoDataset(source, "its \"version\" is no whole number");
+    const Json& version = doc["version"];
+    if (!WholeIn(version, 1, INT64_MAX)) NoDataset(source, "its \"version\" is no whole number from 1 up");
+    if (!WholeIn(version, 1, kDatasetVersion)) {
+      throw JobFailure(source + " is a dataset of version " + version.dump() + ", newer than this ddhost reads (" +
+                       std::to_string(kDatasetVersion) + "); use a newer ddhost");
     }
-    out.version = doc["version"].get<int>();
-    if (out.version > kDatasetVersion) {
-      throw JobFailure(source + " is a dataset of version " + std::to_string(out.version) +
-                       ", newer than this ddhost reads (" + std::to_string(kDatasetVersion) + "); use a newer ddhost");
-    }
+    out.version = version.get<int>();
   }
   out.device = doc["device"];
   for (const auto& [name, value] : doc["values"].items()) {

@@ -85,8 +85,18 @@ Json MakeDataset(Host& host, const std::vector<Step>& steps) {
   return DatasetDocument(host, names, {}, "ddhost");
 }
 
+void CheckDatasetModel(Host& host, const Dataset& dataset, const std::string& source) {
+  // ParseDataset made sure both are whole numbers in their fields' range.
+  const auto other = NotDescribed(host, dataset.device["manufacturer_id"].get<std::int64_t>(),
+                                  dataset.device["device_type"].get<std::int64_t>());
+  if (!other) return;
+  throw JobFailure(source + " was made for another device model: it names " + other->found +
+                   "; this module describes " + other->described + ". Use a dataset of that model");
+}
+
 Json LoadDataset(Host& host, const std::string& text, const std::string& source) {
   const Dataset dataset = ParseDataset(text, source);
+  CheckDatasetModel(host, dataset, source);
   ApplyValues(host, dataset.values, source);
   return dataset.device;
 }

@@ -54,10 +54,16 @@ struct Change {
 // The version 2 dataset of the values the steps read (no tables).
 Json MakeDataset(Host& host, const std::vector<Step>& steps);
 
+// Refuses (JobFailure naming `source`) a dataset made for another maker or
+// model than the module describes: its values would be read, shown and
+// written back under a description that is not theirs.
+void CheckDatasetModel(Host& host, const Dataset& dataset, const std::string& source);
+
 // Parses and checks a dataset's text (either version, see host/dataset.h):
-// its shape, that every value is of its variable's type (ValueError texts
-// become JobFailure, naming `source`), and loads the values into the host.
-// Returns the dataset's identity object.
+// its shape, its maker and model (CheckDatasetModel), that every value is
+// of its variable's type (ValueError texts become JobFailure, naming
+// `source`), and loads the values into the host. Returns the dataset's
+// identity object.
 Json LoadDataset(Host& host, const std::string& text, const std::string& source);
 
 struct UploadOptions {

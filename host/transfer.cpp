@@ -72,14 +72,13 @@ std::optional<std::string> DeviceJobs::Connect() {
   return std::nullopt;
 }
 
-std::optional<std::string> DeviceJobs::CheckIdentity() {
+std::optional<OtherModel> NotDescribed(Host& host, std::int64_t manufacturer_id, std::int64_t device_type) {
   // The module names the one maker and model it describes as the only
   // entries of these two enumerations.
   std::string found, described;
   bool same = true;
-  for (const char* name : {"manufacturer_id", "device_type"}) {
-    const std::int64_t value = host_.GetValue(name).AsInt();
-    auto attrs = host_.ComputeVariable(name);
+  for (const auto& [name, value] : {std::pair{"manufacturer_id", manufacturer_id}, {"device_type", device_type}}) {
+    auto attrs = host.ComputeVariable(name);
     auto spec = std::dynamic_pointer_cast<TypeSpec>(attrs->spec);
     if (!spec || spec->enums.empty()) continue;
     bool listed = false;
@@ -94,8 +93,15 @@ std::optional<std::string> DeviceJobs::CheckIdentity() {
     described += (described.empty() ? "" : ", ") + what + entries;
   }
   if (same) return std::nullopt;
-  return "the connected device is not the one this module describes: it reports " + found +
-         "; the module describes " + described + ". Nothing was read or written";
+  return OtherModel{found, described};
+}
+
+std::optional<std::string> DeviceJobs::CheckIdentity() {
+  const auto other =
+      NotDescribed(host_, host_.GetValue("manufacturer_id").AsInt(), host_.GetValue("device_type").AsInt());
+  if (!other) return std::nullopt;
+  return "the connected device is not the one this module describes: it reports " + other->found +
+         "; the module describes " + other->described + ". Nothing was read or written";
 }
 
 std::optional<std::string> DeviceJobs::Attach() {

@@ -53,6 +53,16 @@ struct TransferReport {
   const Step* Stopped() const;
 };
 
+// A maker and model other than the module describes: what was found and
+// what the module describes, in words ("manufacturer 243, device type 170").
+struct OtherModel {
+  std::string found;
+  std::string described;
+};
+// Whether a maker and model are the ones the module describes (the only
+// entries it gives manufacturer_id and device_type); nullopt when they are.
+std::optional<OtherModel> NotDescribed(Host& host, std::int64_t manufacturer_id, std::int64_t device_type);
+
 class DeviceJobs {
  public:
   DeviceJobs(Host& host, MethodRuntime& runtime);

@@ -188,6 +188,10 @@ Variant ReadTyped(Host& host, const std::string& name, const std::string& text) 
 
 Variant ReadTypedJson(Host& host, const std::string& name, const Json& value) {
   if (value.is_null()) throw ValueError(NameAndLabel(host, name) + " has no value (null)");
+  // Told before converting: a larger number would come out negative, and might fit.
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+    throw ValueError(NameAndLabel(host, name) + " holds " + value.dump() + ", larger than any value a device holds");
+  }
   const Typed t = TypeOf(host, name);
   if (t.code < 0 || t.spec == nullptr) {
     if (value.is_number_integer()) return Variant(value.get<std::int64_t>());

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "hart/unambiguous_json.h"
 #include "host/audit_log.h"
 #include "host/audit_trail.h"
 #include "host/command_link.h"
@@ -56,14 +57,25 @@ Variant FromJson(Host& host, const std::string& name, const Json& value) {
 // The dataset the page sent: an object with its "values" and the "device"
 // it was made for (as ddhost upload writes it).
 Json ParseDataset(const std::string& text) {
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) throw WebRefusal(400, "The file is not a dataset: it is no JSON document. Choose a file that ddhost upload made.");
+  Json doc;
+  try {
+    doc = hart::ParseUnambiguous<Json>(text);
+  } catch (const Json::parse_error&) {
+    throw WebRefusal(400, "The file is not a dataset: it is no JSON document. Choose a file that ddhost upload made.");
+  } catch (const hart::RepeatedKey& e) {
+    throw WebRefusal(400, std::string("The file is ambiguous: ") + e.what() +
+                              ". Keep the one meant and remove the other.");
+  }
   if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
     throw WebRefusal(400, "The file is not a dataset: it has no \"values\" object. Choose a file that ddhost upload made.");
   }
+  // Both told in range before they are converted: a larger number would be cut down to one that might pass.
+  auto in_range = [&](const char* key) {
+    const Json& v = doc["device"][key];
+    return v.is_number_unsigned() && v.get<std::uint64_t>() <= 0xFFFF;
+  };
   if (!doc.contains("device") || !doc["device"].is_object() || !doc["device"].contains("manufacturer_id") ||
-      !doc["device"]["manufacturer_id"].is_number_integer() || !doc["device"].contains("device_type") ||
-      !doc["device"]["device_type"].is_number_integer()) {
+      !in_range("manufacturer_id") || !doc["device"].contains("device_type") || !in_range("device_type")) {
     throw WebRefusal(400, "The file is not a dataset: it does not name the device it was made for (manufacturer_id, device_type).");
   }
   return doc;
@@ -384,6 +396,14 @@ Json WebSession::Diff(const std::string& text, const std::string& lang) {
                                   ", the connected device has " + host_.GetValue(key).AsText() + ".");
       }
     }
+  }
+  // Offline there is no device to compare with, but another model's values
+  // would still be read by a description not their own.
+  const Json& id = doc["device"];
+  if (const auto other =
+          NotDescribed(host_, id["manufacturer_id"].get<std::int64_t>(), id["device_type"].get<std::int64_t>())) {
+    throw WebRefusal(409, "The dataset was made for another device model: it names " + other->found +
+                              "; this module describes " + other->described + ".");
   }
   Json differences = Json::array();
   for (const auto& [name, entry] : doc["values"].items()) {

@@ -191,6 +191,11 @@ TEST_F(WebApi, BadRequestsAreRefusedInWordsAndChangeNothing) {
       {"/api/download", other_device.dump(), 422, "nothing was written"},
       {"/api/diff", other_device.dump(), 409, "device_type"},
       {"/api/diff", R"({"device": {"manufacturer_id": 243, "device_type": 169}, "values": {"Nope": 1}})", 422, "Nope"},
+      // Which device_type counts would be up to the reader.
+      {"/api/diff", R"({"device": {"manufacturer_id": 243, "device_type": 1, "device_type": 169}, "values": {}})", 400,
+       "\"device_type\" is given twice in \"device\""},
+      {"/api/download", R"({"device": {"manufacturer_id": 243, "device_type": 169}, "values": {"Param_DispContrast": 1, "Param_DispContrast": 3}})",
+       400, "ambiguous"},
       {"/api/method/NoSuchMethod", "", 404, "NoSuchMethod"},
       {"/api/upload?lang=xx", "", 400, "language"},
       {"/api/edit", std::string(2 << 20, ' '), 413, "too large"},
