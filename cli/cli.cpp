@@ -2,10 +2,19 @@
 
 #include "host/item_lookup.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
-
-#include <cmath>
+#include <map>
+#include <thread>
 
 #include "cli/sim_clock.h"
 #include "cli/stop_signals.h"
@@ -22,11 +31,57 @@ constexpr std::string_view kSimFilePrefix = "sim:";
 bool sim_state_lost = false;
 bool json_printed = false;
 
-// Writes the simulated device's state back to its file when the job ends.
+// Holds the simulated device of one state file for this run: an exclusive
+// lock on FILE.lock beside it, from before the state is loaded until it is
+// written back, so two runs cannot each change their own copy and the later
+// one undo the earlier. The lock is on a file of its own because the state
+// file is replaced by a rename, and a lock on the old file would hold
+// nothing. Runs of this process (serve with several devices) share it.
+class SimFileLock {
+ public:
+  static std::shared_ptr<SimFileLock> Take(const std::string& state, double timeout_seconds) {
+    static std::map<std::string, std::weak_ptr<SimFileLock>> held;
+    const std::string path = SimLockPath(state);
+    if (auto kept = held[path].lock()) return kept;
+    auto refuse = [&](const std::string& reason) {
+      throw JobError("cannot use the simulated device's state file '" + state + "': " + reason);
+    };
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    // No lock file beside FILE: no temporary file either, so no run can
+    // keep a state there to lose; the job runs and says its state was not kept.
+    if (fd < 0) return nullptr;
+    auto lock = std::shared_ptr<SimFileLock>(new SimFileLock(fd));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) refuse("'" + path + "' is no lock file");
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(std::lround(timeout_seconds * 1000.0));
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) refuse(std::string("it cannot be locked (") + std::strerror(errno) + ")");
+      if (std::chrono::steady_clock::now() >= deadline) {
+        throw JobError("the simulated device in '" + state +
+                       "' is in use by another ddhost run; try again when it has finished");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    held[path] = lock;
+    return lock;
+  }
+  ~SimFileLock() { ::close(fd_); }
+  SimFileLock(const SimFileLock&) = delete;
+  SimFileLock& operator=(const SimFileLock&) = delete;
+
+ private:
+  explicit SimFileLock(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+// Writes the simulated device's state back to its file when the job ends,
+// then lets the next run have the device.
 class SimStateKeeper {
  public:
-  SimStateKeeper(std::shared_ptr<device::SimulatedQuendal> sim, std::string path)
-      : sim_(std::move(sim)), path_(std::move(path)) {}
+  SimStateKeeper(std::shared_ptr<device::SimulatedQuendal> sim, std::string path, std::shared_ptr<SimFileLock> lock)
+      : sim_(std::move(sim)), path_(std::move(path)), lock_(std::move(lock)) {}
   SimStateKeeper(const SimStateKeeper&) = delete;
   SimStateKeeper& operator=(const SimStateKeeper&) = delete;
   ~SimStateKeeper() {
@@ -41,6 +96,7 @@ class SimStateKeeper {
  private:
   std::shared_ptr<device::SimulatedQuendal> sim_;
   std::string path_;
+  std::shared_ptr<SimFileLock> lock_;  // released after the state is written
 };
 
 // The simulated device of sim:FILE: taken up from FILE, or new with the
@@ -66,6 +122,36 @@ std::shared_ptr<device::SimulatedQuendal> OpenSimFile(const std::string& path) {
 }
 
 }  // namespace
+
+std::string SimLockPath(const std::string& state) { return host::FollowLinks(state) + ".lock"; }
+
+void RefuseStateFileAsOutput(const GlobalOptions& options, const std::string& output, const std::string& option) {
+  if (output.empty() || output == "-" || !options.device.starts_with(kSimFilePrefix)) return;
+  const std::string state = options.device.substr(kSimFilePrefix.size());
+  if (state.empty() || state == "-") return;
+  namespace fs = std::filesystem;
+  auto where = [](const std::string& p) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(host::FollowLinks(p), ec);
+    return (ec ? fs::path(p) : absolute).lexically_normal();
+  };
+  const fs::path out = where(output);
+  for (const std::string& kept : {state, SimLockPath(state)}) {
+    std::error_code ec;
+    // The same file under two names (a hard link, a folder reached two ways) counts too.
+    if (out == where(kept) || fs::equivalent(output, kept, ec)) {
+      throw UsageError(option + " '" + output + "' is the file the simulated device keeps its state in (--device " +
+                       options.device + "); name another file");
+    }
+  }
+}
+
+int CheckedStandardOutput(int code) {
+  std::cout.flush();
+  if (std::cout || code != kExitOk) return code;
+  std::cerr << "ddhost: cannot write to standard output\n";
+  return kExitFailure;
+}
 
 std::vector<CommandSetup>& Commands() {
   static std::vector<CommandSetup> commands;
@@ -111,8 +197,14 @@ Session OpenSession(const GlobalOptions& options, DeviceUse use) {
   } else if (options.device.starts_with(kSimFilePrefix)) {
     const std::string path = options.device.substr(kSimFilePrefix.size());
     if (path.empty() || path == "-") throw UsageError("sim:FILE needs the name of a state file");
+    // A state file is a file: its lock is never made beside a device.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      throw JobError("the simulated device's state: cannot read '" + path + "': " + host::NotAFile(info.st_mode));
+    }
+    auto lock = SimFileLock::Take(path, options.connect_timeout);
     s.sim = OpenSimFile(path);
-    s.sim_state_keeper = std::make_shared<SimStateKeeper>(s.sim, path);
+    s.sim_state_keeper = std::make_shared<SimStateKeeper>(s.sim, path, std::move(lock));
     transport = std::make_shared<device::SimTransport>(s.sim);
   } else {
     transport = OpenLine(options);

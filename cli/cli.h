@@ -80,8 +80,21 @@ enum class DeviceUse { Connect, None };
 // up from its state file, or a HART-IP server reached on first use) through
 // the host's command link. Throws UsageError for a device that cannot be
 // named (whether it is used or not), JobError for a state file that cannot
-// be read or is damaged (the file is then left as it is).
+// be read or is damaged (the file is then left as it is), or that another
+// run holds longer than --connect-timeout.
 Session OpenSession(const GlobalOptions& options, DeviceUse use = DeviceUse::Connect);
+
+// The lock file beside a sim:FILE state file (FILE once its links are
+// followed, and ".lock"): a run holds it while it has the device.
+std::string SimLockPath(const std::string& state);
+// Refuses (UsageError) an output file that is the sim:FILE state file or its
+// lock, under any name: the state written back after the job would take its
+// place. `option` names where the user gave it ("--out").
+void RefuseStateFileAsOutput(const GlobalOptions& options, const std::string& output, const std::string& option);
+// A command's exit status once what it printed has reached standard output:
+// output that could not be written turns success into a failure, with one
+// line on standard error (a failure keeps its own status and line).
+int CheckedStandardOutput(int code);
 
 // The line named by --device with the timing options (null for sim).
 std::shared_ptr<hart::Transport> OpenLine(const GlobalOptions& options);

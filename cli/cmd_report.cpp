@@ -130,6 +130,7 @@ class Report {
 };
 
 int WriteReport(const GlobalOptions& options, const ReportOptions& o) {
+  RefuseStateFileAsOutput(options, o.html, "--html");
   const std::string source = o.file == "-" ? "the dataset" : "'" + o.file + "'";
   const std::string content = host::ReadFileWhole(o.file);
   const host::Dataset dataset = host::ParseDataset(content, source);

@@ -45,6 +45,7 @@ void Notes(const std::vector<std::string>& notes) {
 }
 
 int Upload(const GlobalOptions& options, const JobOptions& o) {
+  RefuseStateFileAsOutput(options, o.out, "--out");
   Job job(options, o.sets, o.device_sets);
   job.runtime->SetTracing(o.trace);
   host::DatasetText dataset;
@@ -143,6 +144,7 @@ int Download(const GlobalOptions& options, const JobOptions& o) {
 }
 
 int Edit(const GlobalOptions& options, const JobOptions& o) {
+  RefuseStateFileAsOutput(options, o.dataset, "--dataset");
   Job job(options, o.sets, o.device_sets);
   job.runtime->SetTracing(o.trace);
   const std::string name = VariableNamed(job.host(), o.name);

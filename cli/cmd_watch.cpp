@@ -146,6 +146,7 @@ int Watch(GlobalOptions& options, const WatchOptions& o) {
     plan.duration = host::ParseDuration(o.duration);
     if (!plan.duration) throw UsageError("--for takes a duration: 90, 90s, 1.5m, 2h; got '" + o.duration + "'");
   }
+  RefuseStateFileAsOutput(options, o.csv, "--csv");
   auto session = OpenSession(options);
   host::Host& h = *session.host;
   ApplySets(h, o.sets);

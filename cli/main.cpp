@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   app.add_option("--device", options.device,
                  "Device to talk to: 'sim' (the built-in simulated Quendal, new in every invocation), "
                  "'sim:FILE' (the simulated Quendal keeping its state in FILE between invocations; "
-                 "created with the factory setup when missing, written back after each job), "
+                 "created with the factory setup when missing, written back after each job; one run at a "
+                 "time has it, others wait up to --connect-timeout), "
                  "hartip://HOST:PORT, hartip+udp://HOST:PORT or serial:PATH (a HART modem)")
       ->capture_default_str();
   app.add_option("--connect-timeout", options.connect_timeout,
@@ -78,14 +79,14 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return cli::CheckedStandardOutput(app.exit(e));
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    return cli::CheckedStandardOutput(app.exit(e));
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return cli::CheckedStandardOutput(app.exit(e));
   } catch (const CLI::ParseError& e) {
     std::cerr << "ddhost: " << e.what() << " (see ddhost --help)\n";
     return cli::kExitUsage;
   }
-  return options.exit_code;
+  return cli::CheckedStandardOutput(options.exit_code);
 }

@@ -69,6 +69,7 @@ int Web(GlobalOptions& options, const WebOptions& o) {
   if (web::AllAssets().empty()) {
     throw JobError("this ddhost was built without its web page; build it with the page (make build)");
   }
+  RefuseStateFileAsOutput(options, o.dataset, "the dataset");
   Job job(options, {}, o.device_sets);
   host::WebSessionOptions so;
   so.dataset_path = o.dataset;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <filesystem>
 
 #include "host/file_io.h"
@@ -17,13 +18,18 @@
 namespace host {
 namespace {
 
+[[noreturn]] void Fail(const std::string& what, const std::string& path, const std::string& reason) {
+  throw FileError("cannot " + what + " the audit log '" + path + "': " + reason +
+                  "; set DDHOST_AUDIT_LOG to keep it elsewhere");
+}
+
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
   std::string reason = std::strerror(error);
   if (error == ENOSPC) reason = "the disk is full";
   if (error == EACCES || error == EPERM) reason = "permission denied";
   if (error == EISDIR) reason = "it is a folder";
-  throw FileError("cannot " + what + " the audit log '" + path + "': " + reason +
-                  "; set DDHOST_AUDIT_LOG to keep it elsewhere");
+  if (error == ENXIO) reason = "it is a pipe or socket, not a file";
+  Fail(what, path, reason);
 }
 
 std::string Env(const char* name) {
@@ -135,17 +141,25 @@ void AuditLog::Record(AuditRecord record) const {
     if (ec) Fail("make the folder of", path_, ec.value());
     std::filesystem::permissions(target.parent_path(), std::filesystem::perms::owner_all, ec);
   }
-  int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+  // Opened without waiting, and a pipe refused: a record must never hang a
+  // job on a reader that is not there. A device such as /dev/null takes it.
+  int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
-    fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     created = fd >= 0;
   }
   if (fd < 0) Fail("open", path_, errno);
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
     ::close(fd);
-    Fail("append to", path_, EISDIR);
+    Fail("open", path_, error);
   }
+  if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode)) {
+    ::close(fd);
+    Fail("append to", path_, NotAFile(st.st_mode));
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // A record torn by an earlier crash has no line end: the new record starts
   // on a line of its own, so the torn one cannot take it down with it.
   if (S_ISREG(st.st_mode) && st.st_size > 0) {
@@ -172,6 +186,27 @@ void AuditLog::Record(AuditRecord record) const {
   }
 }
 
+namespace {
+
+// Keeps the records of one line of the log that the filter lets through.
+void TakeLine(const std::string& line, const AuditFilter& filter, AuditReading& out) {
+  if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+  const auto doc = nlohmann::ordered_json::parse(line, nullptr, false);
+  auto record = doc.is_discarded() ? std::nullopt : AuditRecord::FromJson(doc);
+  if (!record) {
+    ++out.skipped;
+    return;
+  }
+  if (filter.device_id && record->device_id != filter.device_id) return;
+  if (filter.since_ms) {
+    const auto t = AuditTimeMs(record->time);
+    if (!t || *t < *filter.since_ms) return;
+  }
+  out.records.push_back(std::move(*record));
+}
+
+}  // namespace
+
 AuditReading ReadAuditLog(const std::string& path, const AuditFilter& filter) {
   AuditReading out;
   std::error_code ec;
@@ -179,31 +214,46 @@ AuditReading ReadAuditLog(const std::string& path, const AuditFilter& filter) {
     out.missing = true;
     return out;
   }
-  std::string content;
   try {
-    content = ReadFileWhole(path);
+    InputFile file(path);
+    if (file.size() > kAuditLogReadLimit) {
+      throw FileError("cannot read the audit log '" + path + "': it is larger than " +
+                      SizeInWords(kAuditLogReadLimit) +
+                      "; move it away to keep it as an archive (a new log starts with the next value written)");
+    }
+    // Read a piece at a time up to the size it had when opened: records
+    // appended meanwhile wait for the next reading, and no line is held
+    // longer than a record can be.
+    std::uint64_t left = file.size();
+    std::string line;
+    bool overlong = false;
+    char buffer[65536];
+    while (left > 0) {
+      const std::size_t n = file.Read(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof buffer)));
+      if (n == 0) break;
+      left -= n;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (buffer[i] == '\n') {
+          if (overlong) ++out.skipped;
+          else TakeLine(line, filter, out);
+          line.clear();
+          overlong = false;
+        } else if (!overlong) {
+          line += buffer[i];
+          if (line.size() > kLongestAuditLine) {
+            overlong = true;
+            line.clear();
+            line.shrink_to_fit();
+          }
+        }
+      }
+    }
+    if (overlong) ++out.skipped;
+    else TakeLine(line, filter, out);
   } catch (const FileError& e) {
-    throw FileError(std::string(e.what()) + " (the audit log)");
-  }
-  std::size_t start = 0;
-  while (start < content.size()) {
-    auto end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    const std::string line = content.substr(start, end - start);
-    start = end + 1;
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    const auto doc = nlohmann::ordered_json::parse(line, nullptr, false);
-    auto record = doc.is_discarded() ? std::nullopt : AuditRecord::FromJson(doc);
-    if (!record) {
-      ++out.skipped;
-      continue;
-    }
-    if (filter.device_id && record->device_id != filter.device_id) continue;
-    if (filter.since_ms) {
-      const auto t = AuditTimeMs(record->time);
-      if (!t || *t < *filter.since_ms) continue;
-    }
-    out.records.push_back(std::move(*record));
+    const std::string text = e.what();
+    if (text.find("the audit log") != std::string::npos) throw;
+    throw FileError(text + " (the audit log)");
   }
   return out;
 }

@@ -80,8 +80,15 @@ struct AuditReading {
   bool missing = false;              // no log yet
 };
 
+// The largest log `ddhost log` reads: over a million records, years of a
+// technician's work. Records go on being appended beyond it; the log is then
+// to be moved away as an archive. A line longer than any record is damage.
+inline constexpr std::uint64_t kAuditLogReadLimit = std::uint64_t{256} << 20;
+inline constexpr std::size_t kLongestAuditLine = std::size_t{1} << 20;
+
 // Reads the log, keeping the records the filter lets through. A missing file
-// is an empty log. Throws FileError when the file cannot be read.
+// is an empty log. Throws FileError when the file cannot be read, is no
+// regular file (a device, a pipe) or is larger than kAuditLogReadLimit.
 AuditReading ReadAuditLog(const std::string& path, const AuditFilter& filter = {});
 
 // A time a user gives: "2026-12-13", "2026-12-13T14:05", "2026-12-13 14:05:30",

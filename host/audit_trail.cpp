@@ -1,6 +1,7 @@
 #include "host/audit_trail.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,7 +20,9 @@ constexpr int kReadTag = 13;
 constexpr const char* kIndexVariable = "variable_array_index";
 
 // The log can take records: its folder exists and the file opens for
-// appending. Nothing is written to it.
+// appending. Nothing is written to it. The open does not wait and a pipe or
+// socket is refused: a job must not hang on a log nobody reads, nor find
+// out only after the device took the values that its records go nowhere.
 void CheckWritable(const std::string& path) {
   AuditLog probe(path);
   const std::filesystem::path target(path);
@@ -28,17 +31,23 @@ void CheckWritable(const std::string& path) {
     std::filesystem::create_directories(target.parent_path(), ec);
     if (!ec) std::filesystem::permissions(target.parent_path(), std::filesystem::perms::owner_all, ec);
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    const int error = errno;
-    std::string reason = error == EACCES || error == EPERM ? "permission denied"
-                         : error == EISDIR                 ? "it is a folder"
-                         : error == ENOENT                 ? "its folder cannot be made"
-                                                           : std::strerror(error);
+  auto refuse = [&](const std::string& reason) {
     throw FileError("cannot open the audit log '" + path + "': " + reason +
                     "; nothing was written to the device (set DDHOST_AUDIT_LOG to keep the log elsewhere)");
+  };
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    const int error = errno;
+    refuse(error == EACCES || error == EPERM ? "permission denied"
+           : error == EISDIR                 ? "it is a folder"
+           : error == ENOENT                 ? "its folder cannot be made"
+           : error == ENXIO                  ? "it is a pipe or socket, not a file"
+                                             : std::strerror(error));
   }
+  struct stat info {};
+  const bool known = ::fstat(fd, &info) == 0;
   ::close(fd);
+  if (known && !S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) refuse(NotAFile(info.st_mode));
 }
 
 // Sends what the host holds and keeps the reply to itself.

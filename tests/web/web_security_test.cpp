@@ -16,8 +16,9 @@ namespace {
 using namespace web_testing;
 
 TEST(WebSession, PrintsTheAddressWithAUrlSafeTokenOfItsOwn) {
-  Folder folder;
-  WebServer a(folder), b(folder);
+  // Each its own simulated device: one sim:FILE is had by one run at a time.
+  Folder folder_a, folder_b;
+  WebServer a(folder_a), b(folder_b);
   ASSERT_GT(a.port, 0) << a.err();
   ASSERT_GT(b.port, 0) << b.err();
   EXPECT_GE(a.token.size(), 32u);
