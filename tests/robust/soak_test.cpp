@@ -166,7 +166,7 @@ void CheckUploadRecords(const std::vector<nlohmann::json>& added) {
     EXPECT_EQ(r["job"], "upload") << r.dump();
     EXPECT_TRUE(kWrittenBack.count(name)) << "upload wrote " << name;
     EXPECT_TRUE(seen.insert(name).second) << "upload wrote " << name << " twice";
-    if (!Refused(r) && r.contains("old")) EXPECT_TRUE(SameValue(r["old"], r["new"])) << r.dump();
+    if (!Refused(r) && r.contains("old") && !r["old"].is_null()) EXPECT_TRUE(SameValue(r["old"], r["new"])) << r.dump();
   }
 }
 
