@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -25,6 +26,13 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr milliseconds kDefaultTimeout{1000};
+// A session needs time for at least one round trip between two keep-alives:
+// a server that grants a shorter inactivity close timer is refused.
+constexpr milliseconds kMinGranted{100};
+// Keep-alives go out at half the timer, but no more often than every 50 ms
+// (so that the keeper cannot crowd out requests) and at least every 30 s.
+constexpr milliseconds kMinKeepAlivePeriod = kMinGranted / 2;
+constexpr milliseconds kMaxKeepAlivePeriod{30000};
 
 // The peer closed or reset the connection: a session may be opened afresh.
 struct PeerClosed {};
@@ -71,6 +79,10 @@ struct Client::Impl {
   int sessions_opened = 0;
   milliseconds granted{0};
   Clock::time_point last_activity = Clock::now();
+  Clock::time_point last_keep_alive{};
+  // What the last answer passed over looked like, for the message when no
+  // answer of our own comes ("a HART-IP version 9 message").
+  std::string passed_over;
 
   std::mutex mutex;
   std::condition_variable wake;
@@ -99,7 +111,7 @@ struct Client::Impl {
     return false;
   }
 
-  void Connect();
+  void Connect(Clock::time_point deadline);
   void Drop();
   bool WaitFor(short events, Clock::time_point deadline);
   int NativeHandle();
@@ -110,16 +122,23 @@ struct Client::Impl {
   std::optional<Message> TakeMessage();
   // The next whole message, or nullopt at the deadline. Throws PeerClosed.
   std::optional<Message> Receive(Clock::time_point deadline);
-  // The answer to this request (matching sequence), or nullopt at the deadline.
-  std::optional<Message> Roundtrip(std::uint8_t id, ByteSpan body, milliseconds wait);
+  // The answer to this request (matching sequence, version and message id),
+  // or nullopt at the deadline.
+  std::optional<Message> Roundtrip(std::uint8_t id, ByteSpan body, Clock::time_point deadline);
+  std::optional<Message> Roundtrip(std::uint8_t id, ByteSpan body, milliseconds wait) {
+    return Roundtrip(id, body, Clock::now() + wait);
+  }
+  // Half the shorter of the timers asked for and granted, within the bounds above.
+  milliseconds KeepAlivePeriod() const {
+    return std::clamp(std::min(granted, options.inactivity) / 2, kMinKeepAlivePeriod, kMaxKeepAlivePeriod);
+  }
   void OpenSession();
   void CloseSession();
   void KeepAlive();
   Bytes Exchange(ByteSpan request, int retries, milliseconds wait);
 };
 
-void Client::Impl::Connect() {
-  const auto deadline = Clock::now() + options.link.connect_timeout;
+void Client::Impl::Connect(Clock::time_point deadline) {
   inbox.clear();
   receive_limit = std::chrono::microseconds(0);
   bool done = false;
@@ -183,9 +202,19 @@ void Client::Impl::Connect() {
     error = ec;
     done = true;
   });
-  if (!RunUntil(done, deadline) || error) {
+  if (!RunUntil(done, deadline)) {
     secure.reset();
-    throw TransportError(url + " did not accept the secure session (is the key the server's?)");
+    throw TransportError(url + " did not answer the secure handshake within " +
+                         Seconds(options.link.connect_timeout) + " (is it a HART-IP server that takes secure sessions?)");
+  }
+  if (error) {
+    secure.reset();
+    // TLS alerts and failed checks of the handshake come from the TLS layer;
+    // anything else is the connection itself going away.
+    if (error.category() == asio::error::get_ssl_category()) {
+      throw TransportError(url + " did not accept the secure session (is the key the server's?)");
+    }
+    throw TransportError(url + " closed the connection during the secure handshake (is the key the server's?)");
   }
 }
 
@@ -322,28 +351,41 @@ std::optional<Message> Client::Impl::Receive(Clock::time_point deadline) {
   }
 }
 
-std::optional<Message> Client::Impl::Roundtrip(std::uint8_t id, ByteSpan body, milliseconds wait) {
+std::optional<Message> Client::Impl::Roundtrip(std::uint8_t id, ByteSpan body, Clock::time_point deadline) {
   const std::uint16_t seq = ++sequence;
-  const auto deadline = Clock::now() + wait;
+  passed_over.clear();
   Send(EncodeMessage({version(), kRequest, id, 0, seq, 0}, body), deadline);
   for (;;) {
     auto m = Receive(deadline);
     if (!m) return std::nullopt;
+    const Header& h = m->header;
     // Publish messages and late answers to earlier requests are not ours.
-    if (m->header.type == kPublish || m->header.sequence != seq) continue;
-    if (m->header.type != kResponse && m->header.type != kNak && m->header.type != kError) continue;
+    if (h.type == kPublish || h.sequence != seq) continue;
+    if (h.type != kResponse && h.type != kNak && h.type != kError) continue;
+    // An answer in another version or to another kind of request is no
+    // answer to this one, whatever its sequence number. A server that does
+    // not speak our version says so in its own.
+    const bool other_version = h.version != version() &&
+                               !(id == kSessionInitiate && h.status == kStatusVersionNotSupported);
+    if (other_version || h.id != id) {
+      passed_over = other_version ? "a HART-IP version " + std::to_string(h.version) + " message"
+                                  : "a " + MessageName(h.type, h.id);
+      continue;
+    }
     last_activity = Clock::now();
     return m;
   }
 }
 
+// Connection and session open within the connect timeout together.
 void Client::Impl::OpenSession() {
-  if (!connected()) Connect();
+  const auto deadline = Clock::now() + options.link.connect_timeout;
+  if (!connected()) Connect(deadline);
   Bytes body{kPrimaryMasterType};
   PutUnsigned(static_cast<std::uint64_t>(options.inactivity.count()), 4, body);
   std::optional<Message> m;
   try {
-    m = Roundtrip(kSessionInitiate, body, timeout);
+    m = Roundtrip(kSessionInitiate, body, deadline);
   } catch (const PeerClosed&) {
     Drop();
     throw TransportError(url + " closed the connection at the session request" +
@@ -351,7 +393,8 @@ void Client::Impl::OpenSession() {
   }
   if (!m) {
     Drop();
-    throw TransportError(url + " did not answer the session request within " + Seconds(timeout));
+    throw TransportError(url + " did not answer the session request within " + Seconds(options.link.connect_timeout) +
+                         (passed_over.empty() ? std::string() : " (it sent " + passed_over + ")"));
   }
   const std::uint8_t status = m->header.status;
   if (m->header.type != kResponse || (status != kStatusSuccess && status != kStatusSetToNearest)) {
@@ -364,6 +407,13 @@ void Client::Impl::OpenSession() {
   granted = options.inactivity;
   if (m->body.size() >= 5) granted = milliseconds(GetUnsigned(ByteSpan(m->body).subspan(1, 4)));
   session = true;
+  if (granted < kMinGranted) {
+    const auto asked = granted;
+    CloseSession();
+    throw TransportError(url + " granted an inactivity close timer of " + std::to_string(asked.count()) +
+                         " ms, too short to keep a session (at least " + std::to_string(kMinGranted.count()) +
+                         " ms)");
+  }
   ++sessions_opened;
   wake.notify_all();
 }
@@ -400,6 +450,9 @@ Client::Client(Endpoint endpoint, ClientOptions options) : impl_(std::make_uniqu
     c.tls_context = tls::ClientContext(*c.key);
   }
   // Keeps an idle session alive: a keep-alive at half the inactivity timer.
+  // The period since the last keep-alive counts too, whatever its answer
+  // did to the time of the last activity: every turn of the loop waits, so
+  // the mutex is free for the requests in between.
   c.keeper = std::thread([&c] {
     std::unique_lock lock(c.mutex);
     while (!c.stopping) {
@@ -407,12 +460,13 @@ Client::Client(Endpoint endpoint, ClientOptions options) : impl_(std::make_uniqu
         c.wake.wait(lock);
         continue;
       }
-      const auto due = c.last_activity + c.granted / 2;
-      if (Clock::now() >= due) {
-        c.KeepAlive();
+      const auto due = std::max(c.last_activity, c.last_keep_alive) + c.KeepAlivePeriod();
+      if (Clock::now() < due) {
+        c.wake.wait_until(lock, due);
         continue;
       }
-      c.wake.wait_until(lock, due);
+      c.KeepAlive();
+      c.last_keep_alive = Clock::now();
     }
   });
 }

@@ -1,12 +1,14 @@
 #include "hart/psk.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <openssl/ssl.h>
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 #include "hart/transport.h"
 
@@ -14,6 +16,8 @@ namespace hart::tls {
 namespace {
 
 constexpr std::size_t kMinKeyBytes = 16;
+// A key file is one line and perhaps a few comments.
+constexpr std::size_t kMaxKeyFileBytes = 64 * 1024;
 // TLS 1.2 suites with a pre-shared key; TLS 1.3 uses its own with the same key.
 constexpr const char* kPskCiphers = "PSK-AES128-GCM-SHA256:PSK-AES256-GCM-SHA384:PSK-AES128-CBC-SHA256";
 
@@ -60,13 +64,10 @@ int HexDigit(char c) {
   return -1;
 }
 
-}  // namespace
-
-std::shared_ptr<const PreSharedKey> LoadKeyFile(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    throw TransportError("cannot read the key file " + path + ": " + std::strerror(errno));
-  }
+// The file's text, read from the file that was checked: opened without
+// waiting (a pipe or a device would hold the job for ever) and taken only
+// when it is a regular file of a key file's size.
+void CheckOwnerOnly(const std::string& path, const struct stat& st) {
   if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
     throw TransportError("the key file " + path +
                          " may be read by others; make it readable by its owner only (chmod 600)");
@@ -74,8 +75,49 @@ std::shared_ptr<const PreSharedKey> LoadKeyFile(const std::string& path) {
   if (st.st_uid != ::geteuid()) {
     throw TransportError("the key file " + path + " belongs to another user");
   }
-  std::ifstream in(path);
-  if (!in) throw TransportError("cannot read the key file " + path);
+}
+
+std::string ReadKeyFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    // Another user's key file says so rather than "permission denied".
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) CheckOwnerOnly(path, st);
+    throw TransportError("cannot read the key file " + path + ": " + std::strerror(error));
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    throw TransportError("cannot read the key file " + path + ": " + std::strerror(errno));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    throw TransportError("the key file " + path + " is not a regular file; name the file that holds the key");
+  }
+  CheckOwnerOnly(path, st);
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw TransportError("cannot read the key file " + path + ": " + std::strerror(errno));
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    if (text.size() > kMaxKeyFileBytes) {
+      throw TransportError("the key file " + path + " is larger than " + std::to_string(kMaxKeyFileBytes / 1024) +
+                           " KiB; it should hold one IDENTITY:HEXKEY line");
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::shared_ptr<const PreSharedKey> LoadKeyFile(const std::string& path) {
+  std::istringstream in(ReadKeyFile(path));
   std::string line;
   while (std::getline(in, line)) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -151,18 +152,19 @@ Bytes Master::Try(ByteSpan request, milliseconds timeout) {
   SendFrame(fd_, request);
   FrameReader reader;
   const auto deadline = Clock::now() + timeout;
+  const auto last_character = deadline + kMaxFrameTime;
   Bytes reply;
   for (;;) {
     // Before the reply starts the response time-out runs; inside a frame the
-    // gap between characters.
+    // gap between characters, and no frame is waited for past the time the
+    // longest one takes after the time-out.
     const auto now = Clock::now();
-    const milliseconds wait = reader.busy() ? kCharacterGap
-                                            : std::chrono::duration_cast<milliseconds>(deadline - now);
-    if (!reader.busy() && now >= deadline) break;
-    auto b = ReadByte(fd_, wait);
+    if (now >= last_character || (!reader.busy() && now >= deadline)) break;
+    const Clock::duration left =
+        reader.busy() ? std::min<Clock::duration>(kCharacterGap, last_character - now) : deadline - now;
+    auto b = ReadByte(fd_, std::chrono::ceil<milliseconds>(left));
     if (!b) {
       if (reader.busy()) reader.Reset();  // a frame that stalled: noise
-      if (Clock::now() >= deadline) break;
       continue;
     }
     if (reader.Feed(*b)) {

@@ -22,6 +22,14 @@ inline constexpr auto kMasterTimeout = std::chrono::duration_cast<std::chrono::m
 inline constexpr auto kFrameGap = std::chrono::duration_cast<std::chrono::milliseconds>(8 * kCharacterTime);
 // Inside a frame no gap may be longer than this; a frame that stalls is dropped.
 inline constexpr auto kCharacterGap = std::chrono::duration_cast<std::chrono::milliseconds>(20 * kCharacterTime);
+// The longest frame a station sends: 20 preambles, delimiter, 5 address
+// bytes, 3 expansion bytes, command, byte count, 255 data bytes, check byte.
+inline constexpr std::size_t kMaxFrameCharacters = 20 + 1 + 5 + 3 + 1 + 1 + 255 + 1;
+// How long that frame takes on the line (about 2.6 s). A try ends at its
+// time-out plus this much, however slowly the characters of a frame trickle
+// in or however many frames for others pass by meanwhile.
+inline constexpr auto kMaxFrameTime =
+    std::chrono::ceil<std::chrono::milliseconds>(static_cast<long>(kMaxFrameCharacters) * kCharacterTime);
 
 // "serial:/dev/ttyUSB0" names the port; nullopt for other texts.
 std::optional<std::string> ParseUrl(const std::string& url);
@@ -60,7 +68,8 @@ class Master final : public Transport {
 
  private:
   Bytes Transact(ByteSpan request, int retries, std::chrono::milliseconds timeout);
-  // One try: send, then wait for a reply frame; empty when none came.
+  // One try: send, then wait for a reply frame; empty when none came. A
+  // reply must begin within the time-out and be whole by kMaxFrameTime after it.
   Bytes Try(ByteSpan request, std::chrono::milliseconds timeout);
   std::string path_;
   TransportOptions options_;
