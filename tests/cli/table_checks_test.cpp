@@ -174,6 +174,7 @@ TEST_F(TableChecks, DownloadChecksTheDatasetsTablesWithItsValuesBeforeWritingAny
        {"table 2, 1 point in use", "1 is outside the range of " + RangeOf("Param_Calc_LinCount_1")}},
   };
   const std::string device = Content(state_);
+  const std::size_t recorded = Records();  // the upload's own write-backs
   for (const auto& c : cases) {
     Json dataset = uploaded;
     dataset["tables"][c.table - 1]["points"][c.point - 1] = c.xy;
@@ -189,7 +190,7 @@ TEST_F(TableChecks, DownloadChecksTheDatasetsTablesWithItsValuesBeforeWritingAny
     parts.push_back("nothing was written");
     ExpectOneLine(r, parts, c.what);
     EXPECT_EQ(Content(state_), device) << c.what << ": the device changed";
-    EXPECT_EQ(Records(), 0u) << c.what << ": the audit trail shows a write";
+    EXPECT_EQ(Records(), recorded) << c.what << ": the audit trail shows a write";
   }
 }
 
