@@ -8,6 +8,7 @@
 #include "host/command_link.h"
 #include "host/jobs.h"
 #include "tests/support/fixture.h"
+#include "tests/support/sim_jobs.h"
 
 namespace {
 
@@ -50,25 +51,7 @@ class RefusingTransport final : public hart::Transport {
   std::map<int, int> sent_;
 };
 
-struct World {
-  testing_support::LoadedHost loaded_ = testing_support::LoadHost();
-  std::shared_ptr<device::SimulatedQuendal> sim_ = std::make_shared<device::SimulatedQuendal>();
-  std::shared_ptr<RefusingTransport> wire_ = std::make_shared<RefusingTransport>(sim_);
-  std::unique_ptr<host::MethodRuntime> runtime_;
-  std::unique_ptr<host::DeviceJobs> jobs_;
-
-  World() {
-    loaded_->SetCommandLink(std::make_shared<host::HartCommandLink>(*loaded_.host, wire_));
-    runtime_ = std::make_unique<host::MethodRuntime>(*loaded_.host);
-    runtime_->SetClock(std::make_shared<cli::SimClock>(sim_));
-    jobs_ = std::make_unique<host::DeviceJobs>(*loaded_.host, *runtime_);
-  }
-  ~World() {
-    jobs_.reset();
-    runtime_.reset();
-  }
-  host::Host& h() { return *loaded_.host; }
-};
+using World = testing_support::SimJobs<RefusingTransport>;
 
 // The device's settings, without the values it changes by itself.
 std::map<std::string, Variant> Settings(device::SimulatedQuendal& sim) {

@@ -9,6 +9,7 @@
 #include "host/jobs.h"
 #include "host/stop_request.h"
 #include "tests/support/fixture.h"
+#include "tests/support/sim_jobs.h"
 
 namespace {
 
@@ -39,25 +40,10 @@ class InterruptedWire final : public hart::Transport {
   std::map<int, int> sent_, sent_after_stop_;
 };
 
-struct World {
-  testing_support::LoadedHost loaded_ = testing_support::LoadHost();
-  std::shared_ptr<device::SimulatedQuendal> sim_ = std::make_shared<device::SimulatedQuendal>();
-  std::shared_ptr<InterruptedWire> wire_ = std::make_shared<InterruptedWire>(sim_);
-  std::unique_ptr<host::MethodRuntime> runtime_;
-  std::unique_ptr<host::DeviceJobs> jobs_;
-
-  World() {
-    host::ClearStopRequest();
-    loaded_->SetCommandLink(std::make_shared<host::HartCommandLink>(*loaded_.host, wire_));
-    runtime_ = std::make_unique<host::MethodRuntime>(*loaded_.host);
-    runtime_->SetClock(std::make_shared<cli::SimClock>(sim_));
-    jobs_ = std::make_unique<host::DeviceJobs>(*loaded_.host, *runtime_);
-  }
-  ~World() {
-    jobs_.reset();
-    runtime_.reset();
-    host::ClearStopRequest();
-  }
+// No stop asked for when a test begins, nor left behind when it ends.
+struct World : testing_support::SimJobs<InterruptedWire> {
+  World() { host::ClearStopRequest(); }
+  ~World() { host::ClearStopRequest(); }
 };
 
 std::string Failure(const std::function<void()>& job) {

@@ -9,6 +9,7 @@
 #include "host/command_link.h"
 #include "host/transfer.h"
 #include "tests/support/fixture.h"
+#include "tests/support/sim_jobs.h"
 
 namespace {
 
@@ -16,27 +17,9 @@ using hostmodel::Variant;
 
 Variant I(std::int64_t v) { return Variant(v); }
 
-// The module on a host, the simulated device behind the host's command
-// link, the method runtime on the device's clock, and the jobs over them.
-struct World {
-  testing_support::LoadedHost loaded_ = testing_support::LoadHost();
-  std::shared_ptr<device::SimulatedQuendal> sim_ = std::make_shared<device::SimulatedQuendal>();
-  std::unique_ptr<host::MethodRuntime> runtime_;
-  std::unique_ptr<host::DeviceJobs> jobs_;
-
-  World() {
-    loaded_->SetCommandLink(std::make_shared<host::HartCommandLink>(
-        *loaded_.host, std::make_shared<device::SimTransport>(sim_)));
-    runtime_ = std::make_unique<host::MethodRuntime>(*loaded_.host);
-    runtime_->SetClock(std::make_shared<cli::SimClock>(sim_));
-    runtime_->SetTracing(true);
-    jobs_ = std::make_unique<host::DeviceJobs>(*loaded_.host, *runtime_);
-  }
-  ~World() {
-    jobs_.reset();
-    runtime_.reset();
-  }
-  host::Host& h() { return *loaded_.host; }
+// The jobs over the simulated device, their methods traced.
+struct World : testing_support::SimJobs<> {
+  World() { runtime_->SetTracing(true); }
 };
 
 class Jobs : public ::testing::Test, public World {};

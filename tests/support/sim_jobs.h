@@ -1,0 +1,36 @@
+#pragma once
+// The module on a host, a simulated Quendal behind the host's command link
+// (through `Wire`, the device itself or a double around it), the method
+// runtime on the device's clock, and the jobs over them.
+#include <memory>
+
+#include "cli/sim_clock.h"
+#include "device/sim_transport.h"
+#include "host/command_link.h"
+#include "host/jobs.h"
+#include "tests/support/fixture.h"
+
+namespace testing_support {
+
+template <class Wire = device::SimTransport>
+struct SimJobs {
+  LoadedHost loaded_ = LoadHost();
+  std::shared_ptr<device::SimulatedQuendal> sim_ = std::make_shared<device::SimulatedQuendal>();
+  std::shared_ptr<Wire> wire_ = std::make_shared<Wire>(sim_);
+  std::unique_ptr<host::MethodRuntime> runtime_;
+  std::unique_ptr<host::DeviceJobs> jobs_;
+
+  SimJobs() {
+    loaded_->SetCommandLink(std::make_shared<host::HartCommandLink>(*loaded_.host, wire_));
+    runtime_ = std::make_unique<host::MethodRuntime>(*loaded_.host);
+    runtime_->SetClock(std::make_shared<cli::SimClock>(sim_));
+    jobs_ = std::make_unique<host::DeviceJobs>(*loaded_.host, *runtime_);
+  }
+  ~SimJobs() {
+    jobs_.reset();
+    runtime_.reset();
+  }
+  host::Host& h() { return *loaded_.host; }
+};
+
+}  // namespace testing_support
