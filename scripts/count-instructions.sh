@@ -23,6 +23,9 @@ fi
 
 bench="$build/bin/quendal_bench"
 work=$(mktemp -d)
+# The jobs that read the configuration keep an audit trail (their post-read
+# actions write): into the work folder, not the user's own log.
+export DDHOST_AUDIT_LOG="$work/audit.jsonl"
 server=""
 cleanup() {
   if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
