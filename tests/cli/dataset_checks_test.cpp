@@ -5,18 +5,17 @@
 // well as on standard error.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
+#include "tests/support/device_folder.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
 using testing_support::CommandResult;
+using testing_support::Content;
+using testing_support::Put;
 using testing_support::RunDdhost;
 using testing_support::RunProgram;
 using Json = nlohmann::ordered_json;
@@ -28,34 +27,15 @@ std::string Joined(const std::vector<std::string>& args) {
   return s;
 }
 
-class DatasetChecks : public ::testing::Test {
+class DatasetChecks : public testing_support::DeviceFolder {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/ddhost_datasetsXXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir_ = name;
-    state_ = Path("quendal-state.json");
+    DeviceFolder::SetUp();
+    if (HasFatalFailure()) return;
     base_ = Path("base.json");
     const auto up = Run({"upload", "--out", base_});
     ASSERT_EQ(up.exit_code, 0) << up.err;
     base_text_ = Content(base_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  // ddhost against the simulated device kept in the state file.
-  CommandResult Run(std::vector<std::string> args, const testing_support::EnvChanges& env = {}) {
-    args.insert(args.begin(), {"--device", "sim:" + state_});
-    return RunDdhost(args, env);
-  }
-  static std::string Content(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static void Put(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
   }
   // The uploaded dataset with one piece of its text replaced (the first
   // occurrence), as an editor leaves it.
@@ -69,8 +49,7 @@ class DatasetChecks : public ::testing::Test {
   // The device's parameters as its state file keeps them.
   Json Parameters() { return Json::parse(Content(state_))["parameters"]; }
 
-  fs::path dir_;
-  std::string state_, base_, base_text_;
+  std::string base_, base_text_;
 };
 
 // One line on standard error, nothing a library says.
@@ -95,12 +74,7 @@ void CheckRefusedByEveryReader(const std::string& file, const std::string& repor
                                const std::string& base, const std::function<CommandResult(std::vector<std::string>)>& run,
                                const std::function<Json()>& device, const std::string& what,
                                const std::vector<std::string>& words) {
-  const std::string before = [&] {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }();
+  const std::string before = Content(file);
   for (const auto& reader : kReaders) {
     for (bool json : {false, true}) {
       if (json && reader[0] == "report") continue;  // writes a page, not a document
@@ -120,10 +94,7 @@ void CheckRefusedByEveryReader(const std::string& file, const std::string& repor
       } else {
         EXPECT_TRUE(r.out.empty()) << label << r.out;
       }
-      std::ifstream in(file, std::ios::binary);
-      std::ostringstream now;
-      now << in.rdbuf();
-      EXPECT_EQ(now.str(), before) << label << ": the file changed";
+      EXPECT_EQ(Content(file), before) << label << ": the file changed";
       EXPECT_FALSE(fs::exists(report)) << label << ": a report was written";
       EXPECT_EQ(device(), settings) << label << ": the device changed";
     }

@@ -14,11 +14,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <future>
 
 #include "host/audit_log.h"
 #include "tests/cli/background.h"
+#include "tests/support/device_folder.h"
 #include "tests/support/fixture.h"
 #include "tests/support/process.h"
 
@@ -26,14 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::CommandResult;
+using testing_support::Content;
+using testing_support::Put;
 using testing_support::RunDdhost;
-
-std::string Content(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Put(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // A file of `bytes` that takes no room on the disk.
 void Sparse(const fs::path& path, std::uintmax_t bytes) {
@@ -43,16 +38,8 @@ void Sparse(const fs::path& path, std::uintmax_t bytes) {
 
 bool IsKind(const fs::path& path, fs::file_type kind) { return fs::symlink_status(path).type() == kind; }
 
-class FileSafety : public ::testing::Test {
+class FileSafety : public testing_support::DeviceFolder {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/ddhost_files_XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   // A dataset as upload makes it, from the factory setup.
   std::string Dataset(const std::string& name = "quendal.json") {
     const std::string path = Path(name);
@@ -70,8 +57,6 @@ class FileSafety : public ::testing::Test {
     return r;
   }
   std::size_t Entries() const { return std::distance(fs::directory_iterator(dir_), fs::directory_iterator()); }
-
-  fs::path dir_;
 };
 
 // Every job that writes a file through a link writes the file the link

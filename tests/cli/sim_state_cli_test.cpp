@@ -3,56 +3,31 @@
 // damaged state file is refused and left as it is.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "tests/support/device_folder.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
+using testing_support::Content;
+using testing_support::Put;
 using testing_support::RunDdhost;
 namespace fs = std::filesystem;
 
-class SimStateFile : public ::testing::Test {
+class SimStateFile : public testing_support::DeviceFolder {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/ddhost_simstateXXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir_ = name;
-    file_ = (dir_ / "quendal.json").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  testing_support::CommandResult Run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--device", "sim:" + file_});
-    return RunDdhost(args);
-  }
   std::string Read(const std::string& name) {
     const auto r = Run({"read", name});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     return r.out;
   }
-  static std::string Content(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static void Put(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-  }
-
-  fs::path dir_;
-  std::string file_;
 };
 
 TEST_F(SimStateFile, TheDeviceKeepsItsStateFromOneProcessToTheNext) {
-  EXPECT_FALSE(fs::exists(file_));
+  EXPECT_FALSE(fs::exists(state_));
   EXPECT_EQ(Read("Param_AI_Unit_0"), "Param_AI_Unit_0 = \"mbar\"\n") << "a missing file: the factory setup";
-  ASSERT_TRUE(fs::exists(file_)) << "created after the job";
+  ASSERT_TRUE(fs::exists(state_)) << "created after the job";
 
   const auto w = Run({"write", "Param_AI_Unit_0", "bar"});
   ASSERT_EQ(w.exit_code, 0) << w.err;
@@ -64,10 +39,10 @@ TEST_F(SimStateFile, TheDeviceKeepsItsStateFromOneProcessToTheNext) {
   EXPECT_EQ(nlohmann::json::parse(again.out)["values"]["tag"], "KEPT-1");
 
   // Plain sim is new in every invocation, and leaves the file alone.
-  const std::string kept = Content(file_);
+  const std::string kept = Content(state_);
   const auto fresh = RunDdhost({"read", "Param_AI_Unit_0"});
   EXPECT_EQ(fresh.out, "Param_AI_Unit_0 = \"mbar\"\n");
-  EXPECT_EQ(Content(file_), kept);
+  EXPECT_EQ(Content(state_), kept);
 }
 
 TEST_F(SimStateFile, AFailedJobLeavesTheDeviceAsItIsNow) {
@@ -76,18 +51,18 @@ TEST_F(SimStateFile, AFailedJobLeavesTheDeviceAsItIsNow) {
   EXPECT_EQ(Read("Param_Download"), "Param_Download = 1\n");
   // A refused write changes nothing, in the device nor in the file (the host
   // refuses a measured value before the device would).
-  const std::string before = Content(file_);
+  const std::string before = Content(state_);
   const auto refused = Run({"write", "Param_ActAI1", "5"});
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(refused.err,
             "ddhost: write Param_ActAI1: Analog input 1 (Param_ActAI1) is a value the device measures or keeps by "
             "itself; it cannot be written; nothing was sent\n");
-  EXPECT_EQ(Content(file_), before);
+  EXPECT_EQ(Content(state_), before);
 }
 
 TEST_F(SimStateFile, ADamagedStateFileIsRefusedAndLeftAsItIs) {
   ASSERT_EQ(Run({"write", "Param_AI_Unit_0", "bar"}).exit_code, 0);
-  const std::string good = Content(file_);
+  const std::string good = Content(state_);
   struct Case {
     std::string what;
     std::string content;
@@ -101,31 +76,31 @@ TEST_F(SimStateFile, ADamagedStateFileIsRefusedAndLeftAsItIs) {
        std::string(good).replace(good.find("\"Param_AI_Unit_0\": \"bar\""), 24, "\"Param_AI_Unit_0\": \"barometric\"")},
   };
   for (const auto& c : cases) {
-    Put(file_, c.content);
+    Put(state_, c.content);
     const auto r = Run({"read", "Param_AI_Unit_0"});
     EXPECT_EQ(r.exit_code, 1) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
-    EXPECT_EQ(r.err.rfind("ddhost: the simulated device's state file '" + file_ + "' cannot be used: ", 0), 0u)
+    EXPECT_EQ(r.err.rfind("ddhost: the simulated device's state file '" + state_ + "' cannot be used: ", 0), 0u)
         << c.what << ": " << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.what << ": one line, got " << r.err;
     EXPECT_EQ(r.err.find("[json."), std::string::npos) << "no library text: " << r.err;
-    EXPECT_EQ(Content(file_), c.content) << c.what << ": the file is left as it is";
+    EXPECT_EQ(Content(state_), c.content) << c.what << ": the file is left as it is";
   }
   // A folder where the file should be.
-  fs::remove(file_);
-  fs::create_directory(file_);
+  fs::remove(state_);
+  fs::create_directory(state_);
   const auto folder = Run({"read", "Param_AI_Unit_0"});
   EXPECT_EQ(folder.exit_code, 1);
   EXPECT_EQ(folder.err.find('\n'), folder.err.size() - 1) << folder.err;
-  EXPECT_TRUE(fs::is_directory(file_));
+  EXPECT_TRUE(fs::is_directory(state_));
 }
 
 TEST_F(SimStateFile, BadUsageChangesNeitherTheDeviceNorItsFile) {
   ASSERT_EQ(Run({"identify", "--device-set", "tag=FIRST"}).exit_code, 0);
-  const std::string before = Content(file_);
+  const std::string before = Content(state_);
   const auto r = Run({"identify", "--device-set", "tag=SECOND", "--device-set", "device_id=99999999"});
   EXPECT_EQ(r.exit_code, 2) << r.err;
-  EXPECT_EQ(Content(file_), before);
+  EXPECT_EQ(Content(state_), before);
   EXPECT_EQ(RunDdhost({"--device", "sim:", "identify"}).exit_code, 2);
 }
 

@@ -4,17 +4,18 @@
 // line naming the point and the limits the module gives; and what `table`
 // shows of a table it read or wrote: the points in use and the status in words.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/device_folder.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
 using testing_support::CommandResult;
+using testing_support::Content;
 using testing_support::RunDdhost;
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
@@ -48,40 +49,14 @@ std::string RangeOf(const std::string& name) {
   return name + " (" + h.label + "): " + h.limits;
 }
 
-class TableChecks : public ::testing::Test {
+class TableChecks : public testing_support::DeviceFolder {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/ddhost_tablesXXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir_ = name;
-    state_ = (dir_ / "quendal.state").string();
-    log_ = (dir_ / "audit.jsonl").string();
+    DeviceFolder::SetUp();
+    if (HasFatalFailure()) return;
     // The device's state file exists from here on, to compare with.
     ASSERT_EQ(Run({"identify"}).exit_code, 0);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  CommandResult Run(std::vector<std::string> args, const std::string& log = "") {
-    args.insert(args.begin(), {"--device", "sim:" + state_});
-    return RunDdhost(args, {{"DDHOST_AUDIT_LOG", log.empty() ? log_ : log}});
-  }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  static std::string Content(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  // The records of the audit trail: one for each value written into the device.
-  std::size_t Records() const {
-    std::istringstream in(Content(log_));
-    std::size_t n = 0;
-    for (std::string line; std::getline(in, line);) n += !line.empty();
-    return n;
-  }
-
-  fs::path dir_;
-  std::string state_, log_;
 };
 
 // One line on standard error holding every part expected.
@@ -136,7 +111,7 @@ TEST_F(TableChecks, TableWriteRefusesPointsAndCountsTheDeviceDoesNotTakeAndWrite
     EXPECT_EQ(r.out, "") << c.what;
     ExpectOneLine(r, c.parts, c.what);
     EXPECT_EQ(Content(state_), device) << c.what << ": the device changed";
-    EXPECT_EQ(Records(), 0u) << c.what << ": the audit trail shows a write";
+    EXPECT_EQ(Records().size(), 0u) << c.what << ": the audit trail shows a write";
   }
   EXPECT_EQ(Run({"read", "Param_Calc_LinCount_0"}).out, "Param_Calc_LinCount_0 = 2\n");
   EXPECT_EQ(Run({"read", "Param_Calc_LinCount_1"}).out, "Param_Calc_LinCount_1 = 2\n");
@@ -148,7 +123,7 @@ TEST_F(TableChecks, ARefusedTableWriteSaysSoInJson) {
   const Json doc = Json::parse(r.out);
   ASSERT_TRUE(doc.contains("error")) << r.out;
   EXPECT_NE(doc["error"].get<std::string>().find("point 1: 100000 is outside the range"), std::string::npos) << r.out;
-  EXPECT_EQ(Records(), 0u);
+  EXPECT_EQ(Records().size(), 0u);
 }
 
 // A dataset as the device's own upload makes it, with one table changed.
@@ -174,7 +149,7 @@ TEST_F(TableChecks, DownloadChecksTheDatasetsTablesWithItsValuesBeforeWritingAny
        {"table 2, 1 point in use", "1 is outside the range of " + RangeOf("Param_Calc_LinCount_1")}},
   };
   const std::string device = Content(state_);
-  const std::size_t recorded = Records();  // the upload's own write-backs
+  const std::size_t recorded = Records().size();  // the upload's own write-backs
   for (const auto& c : cases) {
     Json dataset = uploaded;
     dataset["tables"][c.table - 1]["points"][c.point - 1] = c.xy;
@@ -190,7 +165,7 @@ TEST_F(TableChecks, DownloadChecksTheDatasetsTablesWithItsValuesBeforeWritingAny
     parts.push_back("nothing was written");
     ExpectOneLine(r, parts, c.what);
     EXPECT_EQ(Content(state_), device) << c.what << ": the device changed";
-    EXPECT_EQ(Records(), recorded) << c.what << ": the audit trail shows a write";
+    EXPECT_EQ(Records().size(), recorded) << c.what << ": the audit trail shows a write";
   }
 }
 
@@ -242,7 +217,8 @@ TEST_F(TableChecks, TableReadShowsThePointsInUseAndTheStatusInWords) {
 // The document goes out only once the job has done all it must: an audit
 // trail that could not be kept fails the job, and --json then says so alone.
 TEST_F(TableChecks, TableJsonIsPrintedOnlyAfterTheAuditTrailWasKept) {
-  const auto r = Run({"table", "write", "1", "--point", "4:0", "--point", "20:100", "--json"}, "/dev/full");
+  const auto r = Run({"table", "write", "1", "--point", "4:0", "--point", "20:100", "--json"},
+                     {{"DDHOST_AUDIT_LOG", "/dev/full"}});
   EXPECT_EQ(r.exit_code, 1) << r.err;
   const Json doc = Json::parse(r.out);  // one document, nothing before it
   ASSERT_TRUE(doc.contains("error")) << r.out;

@@ -7,58 +7,23 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "tests/support/device_folder.h"
 #include "tests/support/fixture.h"
 #include "tests/support/process.h"
 
 namespace {
 
-using testing_support::CommandResult;
+using testing_support::Content;
 using testing_support::ProcessOptions;
+using testing_support::Put;
 using testing_support::RunDdhost;
 using testing_support::RunDdhostWith;
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
-class Views : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/ddhost_viewsXXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir_ = name;
-    state_ = (dir_ / "quendal.state").string();
-    log_ = (dir_ / "audit.jsonl").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // ddhost on the one simulated device of the test, its writes in the test's log.
-  CommandResult Run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--device", "sim:" + state_});
-    return RunDdhost(args, {{"DDHOST_AUDIT_LOG", log_}});
-  }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  static std::string Content(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static void Put(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-  }
-  std::vector<Json> Records() const {
-    std::vector<Json> out;
-    std::istringstream in(Content(log_));
-    for (std::string line; std::getline(in, line);) out.push_back(Json::parse(line));
-    return out;
-  }
-
-  fs::path dir_;
-  std::string state_, log_;
-};
+class Views : public testing_support::DeviceFolder {};
 
 TEST_F(Views, ADatasetRoundTripWithBothTables) {
   // A table in the device, so that the dataset carries one worth reading.
