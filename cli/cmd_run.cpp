@@ -10,6 +10,7 @@
 #include "cli/sim_clock.h"
 #include "device/simulated_quendal.h"
 #include "host/file_io.h"
+#include "host/identity_check.h"
 #include "host/method_trace.h"
 
 namespace cli {
@@ -49,6 +50,12 @@ int Run(const GlobalOptions& options, const RunOptions& opts) {
   ApplyDeviceSets(session, opts.device_sets);
   // Delays move the simulated device's time on, so a restart runs out.
   if (session.sim) request.clock = std::make_shared<cli::SimClock>(session.sim);
+  // An online method writes parameters: the device must be the one the
+  // module describes before the method's first frame. Its identity stays
+  // out of the values the run reports.
+  if (opts.online) {
+    if (auto why = host::IdentifyAndCheck(h)) throw JobError("run " + opts.method + ": " + *why);
+  }
 
   // A method may write parameters into the device: each goes to the audit log.
   std::unique_ptr<host::AuditTrail> trail;
