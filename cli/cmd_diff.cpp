@@ -29,7 +29,7 @@ host::Dataset ReadSide(Job& job, const std::string& side, bool json, bool tables
   job.jobs->SetProgress(bar->observer());
   host::Json doc;
   try {
-    doc = host::UploadDataset(*job.jobs, {.tables = tables, .made_by = kVersion});
+    doc = host::UploadDataset(*job.jobs, {.tables = tables, .made_by = kVersion, .job = "diff"});
   } catch (...) {
     job.jobs->SetProgress(nullptr);
     throw;

@@ -93,7 +93,7 @@ int ShowMenu(const GlobalOptions& options, const MenuOptions& o) {
   if (!o.file.empty() && o.tree == "online") throw UsageError("menu online reads the device; a FILE goes with menu offline");
   if (o.tree == "online") {
     // The device's configuration, read as an upload does.
-    host::UploadDataset(*job.jobs, {.tables = false});
+    host::UploadDataset(*job.jobs, {.tables = false, .job = "menu online"});
     job.FlushTrace(false);
   } else if (!o.file.empty()) {
     host::LoadDataset(h, host::ReadFileWhole(o.file), "'" + o.file + "'");

@@ -123,7 +123,7 @@ struct Uploaded {
 };
 
 Uploaded UploadForDataset(DeviceJobs& jobs, const UploadOptions& options) {
-  if (auto why = jobs.Attach()) throw JobFailure("upload: " + why.value());
+  if (auto why = jobs.Attach()) throw JobFailure(options.job + ": " + why.value());
   // The tag names the device in the file; command 13 reports it.
   HostValues values(jobs.host());
   jobs.host().command_link()->Send(13, values);

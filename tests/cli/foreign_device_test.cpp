@@ -118,4 +118,26 @@ TEST(ForeignDevice, WatchShowsNoValuesOfAnotherMakersDevice) {
   EXPECT_EQ(peer.Received(170), 0);
 }
 
+TEST(ForeignDevice, ARefusalNamesTheJobTheUserRan) {
+  const std::string dataset = "/tmp/ddhost_foreign_named_" + std::to_string(::getpid()) + ".json";
+  ASSERT_EQ(RunDdhost({"upload", "--out", dataset}).exit_code, 0);
+  const struct {
+    std::vector<std::string> args;
+    const char* job;
+  } cases[] = {
+      {{"menu", "online"}, "menu online"},
+      {{"diff", dataset, "device"}, "diff"},
+      {{"upload"}, "upload"},
+  };
+  for (const auto& c : cases) {
+    auto args = c.args;
+    args.insert(args.end(), {"--device-set", "manufacturer_id=38"});
+    const auto r = RunDdhost(args);
+    EXPECT_EQ(r.exit_code, 1) << Joined(args) << r.err;
+    EXPECT_EQ(r.err.rfind("ddhost: " + std::string(c.job) + ": the connected device is not the one", 0), 0u)
+        << Joined(args) << r.err;
+  }
+  std::remove(dataset.c_str());
+}
+
 }  // namespace
