@@ -208,6 +208,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   }
 
   void Process() {
+    bool completed = false;  // a message ended here: what follows is a new one
     while (!closed_ && !writing_ && pending_.size() >= kHeaderSize) {
       const auto decoded = DecodeHeader(pending_);
       // Not HART-IP, or longer than any message: the stream cannot be
@@ -218,6 +219,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
       const milliseconds was = IdleLimit();
       const Bytes answer = server_.Handle(state_, h, ByteSpan(pending_).subspan(kHeaderSize, h.byte_count - kHeaderSize));
       pending_.erase(pending_.begin(), pending_.begin() + h.byte_count);
+      completed = true;
       last_message_ = Clock::now();
       // A session opened with a shorter timer than the one running.
       if (IdleLimit() < was) ArmIdle();
@@ -231,7 +233,10 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     if (pending_.empty()) {
       if (partial_) read_timer_.cancel();
       partial_ = false;
-    } else if (!partial_) {
+    } else if (!partial_ || completed) {
+      // The read timeout runs from each message's first bytes: a client
+      // that sends the next message's start with the end of the last one
+      // gets the whole time for every message.
       partial_ = true;
       ArmRead();
     }

@@ -186,4 +186,31 @@ TEST(HartIpServer, ThirtyTwoClientsReadFromTheOneDeviceAtOnce) {
   EXPECT_EQ(server->counters().sessions_closed_by_client, static_cast<std::uint64_t>(kClients));
 }
 
+TEST(HartIpServer, AClientThatSendsTheNextMessagesStartWithTheLastOnesEndIsServed) {
+  ip::ServerOptions o;
+  o.read_timeout = milliseconds(1000);
+  RunningServer server(o, EchoDevice);
+  RawPeer peer(server.port());
+  ASSERT_TRUE(peer.Initiate(60000));
+  const auto message = [](std::uint16_t sequence) {
+    return ip::EncodeMessage({1, ip::kRequest, ip::kTokenPassingPdu, 0, sequence, 0}, Command0());
+  };
+  const auto head = [](const Bytes& m) { return Bytes(m.begin(), m.begin() + 4); };
+  const auto rest = [](const Bytes& m) { return Bytes(m.begin() + 4, m.end()); };
+  ASSERT_TRUE(peer.Send(head(message(2))));
+  // Each message is whole 0.2 s after its first bytes; together they take
+  // twice the read timeout.
+  for (std::uint16_t sequence = 2; sequence < 12; ++sequence) {
+    std::this_thread::sleep_for(milliseconds(200));
+    Bytes chunk = rest(message(sequence));
+    const Bytes next = head(message(static_cast<std::uint16_t>(sequence + 1)));
+    chunk.insert(chunk.end(), next.begin(), next.end());
+    ASSERT_TRUE(peer.Send(chunk)) << "message " << sequence;
+    const auto m = peer.Receive();
+    ASSERT_TRUE(m) << "message " << sequence << " got no answer";
+    EXPECT_EQ(m->first.sequence, sequence);
+  }
+  EXPECT_EQ(server->counters().connections_dropped, 0u);
+}
+
 }  // namespace
