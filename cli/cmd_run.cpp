@@ -52,9 +52,12 @@ int Run(const GlobalOptions& options, const RunOptions& opts) {
   if (session.sim) request.clock = std::make_shared<cli::SimClock>(session.sim);
   // An online method writes parameters: the device must be the one the
   // module describes before the method's first frame. Its identity stays
-  // out of the values the run reports.
-  if (opts.online) {
-    if (auto why = host::IdentifyAndCheck(h)) throw JobError("run " + opts.method + ": " + *why);
+  // out of the values the run reports. A device that does not answer yet is
+  // checked before each command until it does; the run shows what failed.
+  if (opts.online && h.shared_command_link()) {
+    auto checking = std::make_shared<host::CheckingLink>(h, h.shared_command_link());
+    if (auto why = checking->Check()) throw JobError("run " + opts.method + ": " + *why);
+    h.SetCommandLink(checking);
   }
 
   // A method may write parameters into the device: each goes to the audit log.

@@ -112,17 +112,35 @@ std::optional<std::string> CheckConnectedDevice(Host& host) {
   return CheckIdentityOf(host, ReportedIdentity(host, values));
 }
 
-std::optional<std::string> IdentifyAndCheck(Host& host) {
-  const std::string prefix = "cannot reach the device: ";
-  CommandLink* link = host.command_link();
-  if (link == nullptr) return prefix + "no device connected";
-  AsideValues aside(host);
-  const CommandOutcome outcome = link->Send(0, aside);
+std::optional<CommandOutcome> CheckingLink::Identify() {
+  AsideValues aside(host_);
+  CommandOutcome outcome = inner_->Send(0, aside);
   if (!outcome.ok) {
-    // The link may already say that the device could not be reached.
-    return outcome.message.rfind(prefix, 0) == 0 ? outcome.message : prefix + outcome.message;
+    // Nothing of command 0's reply is the method's.
+    outcome.stored.clear();
+    outcome.stored_variables.clear();
+    return outcome;
   }
-  return CheckIdentityOf(host, ReportedIdentity(host, aside));
+  checked_ = true;
+  refused_ = CheckIdentityOf(host_, host::ReportedIdentity(host_, aside));
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckingLink::Check() {
+  if (!checked_) Identify();
+  return refused_;
+}
+
+CommandOutcome CheckingLink::Send(int number, CommandValues& values) {
+  if (!checked_) {
+    if (auto failed = Identify()) return *failed;
+  }
+  if (refused_) {
+    CommandOutcome out;
+    out.message = *refused_;
+    return out;
+  }
+  return inner_->Send(number, values);
 }
 
 DeviceModel ConnectedModel(Host& host) {

@@ -8,6 +8,7 @@
 // bytes, laid out by the universal revision the device reports, and only
 // where the link cannot tell them falls back to the module's values.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,11 +40,32 @@ std::optional<std::string> CheckIdentityOf(Host& host, const DeviceIdentity& fou
 // The same for the device whose command-0 reply the host holds.
 std::optional<std::string> CheckConnectedDevice(Host& host);
 
-// Command 0 with its reply kept aside (the host's values stay as they are),
-// then the check: for a job that must not take the device's identity into
-// the values it reports (a method run). "cannot reach the device: ..." when
-// command 0 gets no good answer.
-std::optional<std::string> IdentifyAndCheck(Host& host);
+// The host's link for a job that sends what a method asks for: no command
+// reaches a device that has not been checked. Before the first command it
+// sends command 0, its reply kept aside (the host's values stay as they are,
+// so a method run reports only what it changed), and checks the device. A
+// device that does not answer fails that command as the link would have
+// (the method sees the same outcome) and is checked again before the next;
+// a device that is not the one the module describes fails every command
+// with the reason.
+class CheckingLink final : public CommandLink {
+ public:
+  CheckingLink(Host& host, std::shared_ptr<CommandLink> inner) : host_(host), inner_(std::move(inner)) {}
+  CommandOutcome Send(int number, CommandValues& values) override;
+  const DeviceIdentity* ReportedIdentity() const override { return inner_->ReportedIdentity(); }
+  // Checks now, unless done; the reason when the device was refused (not
+  // when it could not be reached).
+  std::optional<std::string> Check();
+
+ private:
+  // The outcome of command 0 when the device did not answer it.
+  std::optional<CommandOutcome> Identify();
+
+  Host& host_;
+  std::shared_ptr<CommandLink> inner_;
+  bool checked_ = false;
+  std::optional<std::string> refused_;
+};
 
 // The model of the device whose command-0 reply the host holds.
 DeviceModel ConnectedModel(Host& host);
