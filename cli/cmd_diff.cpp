@@ -30,7 +30,7 @@ host::Dataset ReadSide(Job& job, const std::string& side, bool json, bool tables
   host::Json doc;
   job.Audit("diff");  // the upload's post-read actions write
   try {
-    doc = host::UploadDataset(*job.jobs, {.tables = tables, .made_by = kVersion});
+    doc = host::UploadDataset(*job.jobs, {.tables = tables, .made_by = kVersion, .job = "diff"});
   } catch (...) {
     job.jobs->SetProgress(nullptr);
     throw;

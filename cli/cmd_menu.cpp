@@ -95,7 +95,7 @@ int ShowMenu(const GlobalOptions& options, const MenuOptions& o) {
     // The device's configuration, read as an upload does (whose post-read
     // actions write, so the audit trail is kept).
     job.Audit("menu online");
-    host::UploadDataset(*job.jobs, {.tables = false});
+    host::UploadDataset(*job.jobs, {.tables = false, .job = "menu online"});
     job.FlushTrace(false);
     job.EndAudit();
   } else if (!o.file.empty()) {

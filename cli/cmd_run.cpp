@@ -11,6 +11,7 @@
 #include "cli/stop_signals.h"
 #include "device/simulated_quendal.h"
 #include "host/file_io.h"
+#include "host/identity_check.h"
 #include "host/method_trace.h"
 
 namespace cli {
@@ -50,6 +51,15 @@ int Run(const GlobalOptions& options, const RunOptions& opts) {
   ApplyDeviceSets(session, opts.device_sets);
   // Delays move the simulated device's time on, so a restart runs out.
   if (session.sim) request.clock = std::make_shared<cli::SimClock>(session.sim);
+  // An online method writes parameters: the device must be the one the
+  // module describes before the method's first frame. Its identity stays
+  // out of the values the run reports. A device that does not answer yet is
+  // checked before each command until it does; the run shows what failed.
+  if (opts.online && h.shared_command_link()) {
+    auto checking = std::make_shared<host::CheckingLink>(h, h.shared_command_link());
+    if (auto why = checking->Check()) throw JobError("run " + opts.method + ": " + *why);
+    h.SetCommandLink(checking);
+  }
 
   // A method may write parameters into the device: each goes to the audit log.
   std::unique_ptr<host::AuditTrail> trail;

@@ -10,6 +10,7 @@
 #include "cli/cli.h"
 #include "cli/watch_view.h"
 #include "cli/sim_clock.h"
+#include "host/identity_check.h"
 #include "host/localized_text.h"
 #include "host/secrets.h"
 #include "host/shown_value.h"
@@ -156,6 +157,8 @@ int Watch(GlobalOptions& options, const WatchOptions& o) {
     throw UsageError(bad.front() + " is no device parameter; watch reads parameters of the device");
   }
   if (auto why = sampler.Connect()) throw JobError("cannot reach the device: " + *why + "; check --device");
+  // Another device's values would show under this module's labels.
+  if (auto why = host::CheckConnectedDevice(h)) throw JobError("watch: " + *why);
   // Units, decimal places and the sources that select them, as the device
   // has them configured, read once.
   const auto indexes = host::ParameterIndexes(h);

@@ -130,7 +130,12 @@ struct ServerOptions {
   std::chrono::milliseconds read_timeout{5000};
   // A connection that opens no session within this time is closed.
   std::chrono::milliseconds initiate_timeout{10000};
+  // Sessions at once, and of them from one source address. A session asked
+  // for beyond either ends the longest-idle one (of that source, or of all)
+  // instead of being refused: a peer that opens sessions and goes away
+  // never locks others out.
   std::size_t max_sessions = 1024;
+  std::size_t max_sessions_per_source = 256;
   // Version 2 only: TLS with this pre-shared key; plaintext sessions refused.
   std::string psk_file{};
 };
@@ -143,6 +148,7 @@ struct ServerCounters {
   std::uint64_t connections_dropped = 0;  // malformed, oversize, read timeout
   std::uint64_t keep_alives = 0;
   std::uint64_t pdus = 0;
+  std::uint64_t sessions_evicted = 0;  // ended, longest idle, to make room for a new one
 };
 
 class Server {

@@ -2,7 +2,9 @@
 // TCP client, a session per UDP peer, timers re-armed as messages arrive.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
+#include <set>
 
 #include <asio.hpp>
 #include <asio/ssl.hpp>
@@ -20,9 +22,11 @@ using std::chrono::milliseconds;
 
 // A frame a gateway forwards to a wired device gets the usual preambles.
 constexpr std::size_t kForwardPreambles = 5;
-// The inactivity close timer a session may ask for.
+// The inactivity close timer a session may ask for. A longer one is granted
+// as the longest: a peer that goes away without closing holds its session
+// no longer than that.
 constexpr milliseconds kMinInactivity{100};
-constexpr milliseconds kMaxInactivity{std::chrono::hours(24)};
+constexpr milliseconds kMaxInactivity{std::chrono::minutes(5)};
 constexpr std::size_t kSessionInitiateBody = 5;
 
 ByteSpan WithoutPreambles(ByteSpan frame) {
@@ -43,11 +47,19 @@ struct SessionState {
   bool open = false;
   milliseconds inactivity{0};
   bool close_after_answer = false;
+  // Where its messages come from and when the last one came: a session may
+  // be ended to make room for a new one (see MakeRoom).
+  asio::ip::address source;
+  std::chrono::steady_clock::time_point last_heard;
+  std::function<void()> end;  // ends it, as its carrier does (none: it cannot be ended so)
 };
 
 struct Server::Impl {
   ServerOptions options;
   Device device;
+  // The open sessions. Made before the io_context, so that a connection the
+  // context ends last can still take itself out.
+  std::set<SessionState*> open_sessions;
   asio::io_context io;
   tcp::acceptor acceptor{io};
   udp::socket udp_socket{io};
@@ -55,10 +67,9 @@ struct Server::Impl {
   std::shared_ptr<const tls::PreSharedKey> key;
   std::unique_ptr<asio::ssl::context> tls;
   std::uint16_t port = 0;
-  std::size_t open_sessions = 0;
 
   std::atomic<std::uint64_t> sessions_opened{0}, closed_by_client{0}, timed_out{0}, dropped{0},
-      keep_alives{0}, pdus{0};
+      keep_alives{0}, pdus{0}, evicted{0};
 
   // UDP: sessions by peer.
   struct UdpSession {
@@ -76,9 +87,16 @@ struct Server::Impl {
   // The answer to one whole message; empty: none is due.
   Bytes Handle(SessionState& s, const Header& h, ByteSpan body);
   void SessionEnded(SessionState& s) {
-    if (s.open && open_sessions > 0) --open_sessions;
+    if (s.open) open_sessions.erase(&s);
     s.open = false;
   }
+  // Room for one more session from `source`: a source that holds its share
+  // gives up its own longest-idle session, and when every session is in use
+  // the longest-idle of all goes. A newcomer is never refused for sessions
+  // nobody uses; false only when none can be ended.
+  bool MakeRoom(const asio::ip::address& source);
+  bool EndLongestIdle(const asio::ip::address* source);
+  void EndUdpSession(const udp::endpoint& peer);
 
   void Bind();
   void Accept();
@@ -87,8 +105,39 @@ struct Server::Impl {
   void ArmUdpIdle(const udp::endpoint& peer);
 };
 
+bool Server::Impl::MakeRoom(const asio::ip::address& source) {
+  const auto held = std::count_if(open_sessions.begin(), open_sessions.end(),
+                                  [&](const SessionState* o) { return o->source == source; });
+  if (static_cast<std::size_t>(held) >= options.max_sessions_per_source && !EndLongestIdle(&source)) return false;
+  while (open_sessions.size() >= options.max_sessions) {
+    if (!EndLongestIdle(nullptr)) return false;
+  }
+  return true;
+}
+
+bool Server::Impl::EndLongestIdle(const asio::ip::address* source) {
+  SessionState* idlest = nullptr;
+  for (SessionState* o : open_sessions) {
+    if (!o->end || (source && o->source != *source)) continue;
+    if (!idlest || o->last_heard < idlest->last_heard) idlest = o;
+  }
+  if (!idlest) return false;
+  ++evicted;
+  const std::function<void()> end = idlest->end;  // ending it may free the state that holds it
+  end();
+  return true;
+}
+
+void Server::Impl::EndUdpSession(const udp::endpoint& peer) {
+  auto it = udp_sessions.find(peer);
+  if (it == udp_sessions.end()) return;
+  SessionEnded(it->second.state);
+  udp_sessions.erase(it);
+}
+
 Bytes Server::Impl::Handle(SessionState& s, const Header& h, ByteSpan body) {
   const std::uint8_t v = version();
+  s.last_heard = std::chrono::steady_clock::now();
   if (h.type != kRequest) {
     // Answers are never answered (two peers would echo each other for ever);
     // a message type HART-IP does not know gets a NAK.
@@ -106,7 +155,7 @@ Bytes Server::Impl::Handle(SessionState& s, const Header& h, ByteSpan body) {
       if (body[0] != kPrimaryMasterType && body[0] != kSecondaryMasterType) {
         return Answer(h, v, kResponse, kStatusInvalidSelection, body.first(kSessionInitiateBody));
       }
-      if (open_sessions >= options.max_sessions) {
+      if (!MakeRoom(s.source)) {
         s.close_after_answer = true;
         return Answer(h, v, kResponse, kStatusAllSessionsInUse, body.first(kSessionInitiateBody));
       }
@@ -114,7 +163,7 @@ Bytes Server::Impl::Handle(SessionState& s, const Header& h, ByteSpan body) {
       const milliseconds granted = std::clamp(asked, kMinInactivity, kMaxInactivity);
       s.open = true;
       s.inactivity = granted;
-      ++open_sessions;
+      open_sessions.insert(&s);
       ++sessions_opened;
       Bytes reply{body[0]};
       PutUnsigned(static_cast<std::uint64_t>(granted.count()), 4, reply);
@@ -170,11 +219,17 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
         idle_timer_(server.io),
         write_timer_(server.io) {}
 
+  ~Connection() { server_.SessionEnded(state_); }
+
   void Start() {
     auto self = this->shared_from_this();
     last_message_ = Clock::now();
+    asio::error_code ec;
+    state_.source = Socket(stream_).remote_endpoint(ec).address();
+    state_.end = [weak = this->weak_from_this()] {
+      if (auto connection = weak.lock()) connection->Close();
+    };
     if constexpr (kClear) {
-      asio::error_code ec;
       stream_.non_blocking(true, ec);
       if (ec) return Drop();
       ArmIdle();
@@ -208,6 +263,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   }
 
   void Process() {
+    bool completed = false;  // a message ended here: what follows is a new one
     while (!closed_ && !writing_ && pending_.size() >= kHeaderSize) {
       const auto decoded = DecodeHeader(pending_);
       // Not HART-IP, or longer than any message: the stream cannot be
@@ -218,6 +274,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
       const milliseconds was = IdleLimit();
       const Bytes answer = server_.Handle(state_, h, ByteSpan(pending_).subspan(kHeaderSize, h.byte_count - kHeaderSize));
       pending_.erase(pending_.begin(), pending_.begin() + h.byte_count);
+      completed = true;
       last_message_ = Clock::now();
       // A session opened with a shorter timer than the one running.
       if (IdleLimit() < was) ArmIdle();
@@ -231,7 +288,10 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     if (pending_.empty()) {
       if (partial_) read_timer_.cancel();
       partial_ = false;
-    } else if (!partial_) {
+    } else if (!partial_ || completed) {
+      // The read timeout runs from each message's first bytes: a client
+      // that sends the next message's start with the end of the last one
+      // gets the whole time for every message.
       partial_ = true;
       ArmRead();
     }
@@ -394,25 +454,25 @@ void Server::Impl::OnDatagram(std::size_t n) {
     return;
   }
   const udp::endpoint peer = datagram_from;
-  auto it = udp_sessions.find(peer);
-  SessionState fresh;
-  SessionState& state = it == udp_sessions.end() ? fresh : it->second.state;
+  // A peer without a session gets an entry for this one message, kept only
+  // when the message opened one. Entries stay where they are while others
+  // come and go, so the open sessions can point at their states.
+  auto [it, fresh] = udp_sessions.try_emplace(peer);
+  SessionState& state = it->second.state;
+  if (fresh) {
+    state.source = peer.address();
+    state.end = [this, peer] { EndUdpSession(peer); };
+  }
   const Bytes answer = Handle(state, *decoded.header, bytes.subspan(kHeaderSize));
   if (!answer.empty()) {
     asio::error_code ignored;
     udp_socket.send_to(asio::buffer(answer), peer, 0, ignored);
   }
-  if (it == udp_sessions.end() && fresh.open) {
-    auto& s = udp_sessions[peer];
-    s.state = fresh;
-    s.idle = std::make_unique<asio::steady_timer>(io);
-  }
-  it = udp_sessions.find(peer);
-  if (it == udp_sessions.end()) return;
-  if (!it->second.state.open) {
+  if (!state.open) {
     udp_sessions.erase(it);
     return;
   }
+  if (!it->second.idle) it->second.idle = std::make_unique<asio::steady_timer>(io);
   ArmUdpIdle(peer);
 }
 
@@ -471,7 +531,7 @@ void Server::Run(const std::atomic<bool>& stop) {
 
 ServerCounters Server::counters() const {
   const Impl& s = *impl_;
-  return {s.sessions_opened, s.closed_by_client, s.timed_out, s.dropped, s.keep_alives, s.pdus};
+  return {s.sessions_opened, s.closed_by_client, s.timed_out, s.dropped, s.keep_alives, s.pdus, s.evicted};
 }
 
 }  // namespace hart::ip

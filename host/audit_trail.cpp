@@ -117,6 +117,8 @@ class AuditTrail::Link final : public CommandLink {
     return outcome;
   }
 
+  const DeviceIdentity* ReportedIdentity() const override { return inner_->ReportedIdentity(); }
+
   std::vector<std::string> failures_;
   std::vector<std::string> recorded_;
   std::shared_ptr<CommandLink> inner_;

@@ -54,6 +54,7 @@ class HartCommandLink final : public CommandLink {
   const std::optional<hart::Address>& unique_address() const { return unique_; }
   // The identity of the last command-0 or command-11 reply.
   const std::optional<DeviceIdentity>& identity() const { return identity_; }
+  const DeviceIdentity* ReportedIdentity() const override { return identity_ ? &*identity_ : nullptr; }
   hart::Transport& transport() { return *transport_; }
 
   // The layout of command N as the module describes it for these values,

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include "host/command_link.h"
+#include "host/identity_check.h"
 #include "host/jobs.h"
 #include "host/stop_request.h"
 #include "host/table_progress.h"
@@ -128,7 +130,7 @@ struct Uploaded {
 };
 
 Uploaded UploadForDataset(DeviceJobs& jobs, const UploadOptions& options) {
-  if (auto why = jobs.Attach()) throw JobFailure("upload: " + why.value());
+  if (auto why = jobs.Attach()) throw JobFailure(options.job + ": " + why.value());
   // The tag names the device in the file; command 13 reports it.
   HostValues values(jobs.host());
   jobs.host().command_link()->Send(13, values);
@@ -233,8 +235,10 @@ DownloadResult DownloadDataset(DeviceJobs& jobs, const std::string& text, const 
   // The dataset must have been made for this maker and model; another
   // device of the same model is fine (a replaced device), and said.
   const Json& made_for = dataset.device;
+  // The connected device as its own reply tells it, in a dataset's terms.
+  const DeviceModel model = ConnectedModel(host);
   for (const char* key : {"manufacturer_id", "device_type"}) {
-    const std::int64_t here = host.GetValue(key).AsInt();
+    const std::int64_t here = std::string_view(key) == "device_type" ? model.device_type : model.manufacturer_id;
     if (made_for[key].get<std::int64_t>() != here) {
       throw JobFailure(source + " was made for " + std::string(key) + " " + made_for[key].dump() +
                        ", the connected device has " + std::to_string(here) + "; nothing was written");

@@ -69,6 +69,7 @@ Json LoadDataset(Host& host, const std::string& text, const std::string& source)
 struct UploadOptions {
   bool tables = true;           // read both linearisation tables too
   std::string made_by = "ddhost";  // the host's name and version, for the file
+  std::string job = "upload";      // the job the user ran, named when the device is refused
 };
 // The device's configuration as a version 2 dataset, after the upload
 // check, with both linearisation tables read through the module's table

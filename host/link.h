@@ -11,6 +11,7 @@
 namespace host {
 
 class Variable;
+struct DeviceIdentity;
 
 // The values a command reads its request from and stores its reply into.
 // A method run passes its own view (its unsaved assignments included).
@@ -65,6 +66,10 @@ class CommandLink {
   // The same into `out`, whose lists keep their room for a job that sends
   // one command after another: what they held goes.
   virtual void Send(int number, CommandValues& values, CommandOutcome& out) { out = Send(number, values); }
+  // The identity the device's last command-0 (or command-11) reply gave,
+  // decoded from the reply's own bytes; null from a link that keeps no
+  // reply's bytes.
+  virtual const DeviceIdentity* ReportedIdentity() const { return nullptr; }
 };
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/command_link.h"
+#include "host/identity_check.h"
 #include "host/localized_text.h"
 #include "host/shown_value.h"
 #include "host/stop_request.h"
@@ -72,36 +73,11 @@ std::optional<std::string> DeviceJobs::Connect() {
   return std::nullopt;
 }
 
-std::optional<OtherModel> NotDescribed(Host& host, std::int64_t manufacturer_id, std::int64_t device_type) {
-  // The module names the one maker and model it describes as the only
-  // entries of these two enumerations.
-  std::string found, described;
-  bool same = true;
-  for (const auto& [name, value] : {std::pair{"manufacturer_id", manufacturer_id}, {"device_type", device_type}}) {
-    auto attrs = host.ComputeVariable(name);
-    auto spec = std::dynamic_pointer_cast<TypeSpec>(attrs->spec);
-    if (!spec || spec->enums.empty()) continue;
-    bool listed = false;
-    std::string entries;
-    for (const auto& [v, entry] : spec->enums) {
-      listed = listed || v == value;
-      entries += (entries.empty() ? "" : " or ") + std::to_string(v) + " (" + ResolveText(entry->Description(), "en") + ")";
-    }
-    same = same && listed;
-    const std::string what = std::string(name) == "manufacturer_id" ? "manufacturer " : "device type ";
-    found += (found.empty() ? "" : ", ") + what + std::to_string(value);
-    described += (described.empty() ? "" : ", ") + what + entries;
-  }
-  if (same) return std::nullopt;
-  return OtherModel{found, described};
-}
-
 std::optional<std::string> DeviceJobs::CheckIdentity() {
-  const auto other =
-      NotDescribed(host_, host_.GetValue("manufacturer_id").AsInt(), host_.GetValue("device_type").AsInt());
-  if (!other) return std::nullopt;
-  return "the connected device is not the one this module describes: it reports " + other->found +
-         "; the module describes " + other->described + ". Nothing was read or written";
+  // What the device's reply says in its own layout, not the module's values:
+  // from HART 6 on the module stores the expanded device type's bytes as
+  // manufacturer and device type.
+  return CheckConnectedDevice(host_);
 }
 
 std::optional<std::string> DeviceJobs::Attach() {

@@ -55,13 +55,6 @@ struct TransferReport {
 
 // A maker and model other than the module describes: what was found and
 // what the module describes, in words ("manufacturer 243, device type 170").
-struct OtherModel {
-  std::string found;
-  std::string described;
-};
-// Whether a maker and model are the ones the module describes (the only
-// entries it gives manufacturer_id and device_type); nullopt when they are.
-std::optional<OtherModel> NotDescribed(Host& host, std::int64_t manufacturer_id, std::int64_t device_type);
 
 class DeviceJobs {
  public:
@@ -71,8 +64,10 @@ class DeviceJobs {
   // identity makes the host's work online). The reason on failure.
   std::optional<std::string> Connect();
   // Whether the connected device is the one the module describes: the
-  // manufacturer and device type command 0 reported against the entries the
-  // module gives manufacturer_id and device_type. The reason when not.
+  // manufacturer and device type (from HART 6 on, the expanded device type)
+  // of the command-0 reply, read by the device's universal revision, against
+  // the entries the module gives manufacturer_id and device_type (see
+  // host/identity_check.h). The reason when not.
   std::optional<std::string> CheckIdentity();
   // Connect, then CheckIdentity: what every job that reads or writes
   // parameters does first.

@@ -8,6 +8,7 @@
 #include "host/audit_trail.h"
 #include "host/command_link.h"
 #include "host/file_io.h"
+#include "host/identity_check.h"
 #include "host/jobs.h"
 #include "host/localized_text.h"
 #include "host/menu_tree.h"
@@ -390,10 +391,13 @@ Json WebSession::Diff(const std::string& text, const std::string& lang) {
   const Json doc = ParseDataset(text);
   auto lock = Lock();
   if (online()) {
+    // The connected device as its own reply tells it, in a dataset's terms.
+    const DeviceModel model = ConnectedModel(host_);
     for (const char* key : {"manufacturer_id", "device_type"}) {
-      if (doc["device"][key].get<std::int64_t>() != host_.GetValue(key).AsInt()) {
+      const std::int64_t here = std::string_view(key) == "device_type" ? model.device_type : model.manufacturer_id;
+      if (doc["device"][key].get<std::int64_t>() != here) {
         throw WebRefusal(409, "The dataset was made for " + std::string(key) + " " + doc["device"][key].dump() +
-                                  ", the connected device has " + host_.GetValue(key).AsText() + ".");
+                                  ", the connected device has " + std::to_string(here) + ".");
       }
     }
   }

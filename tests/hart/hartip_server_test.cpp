@@ -138,6 +138,8 @@ TEST(HartIpServer, EveryMessageGetsTheAnswerTheRulesGive) {
        ip::kStatusSessionExists},
       {"inactivity timer below the least", false, {1, ip::kRequest, ip::kSessionInitiate, 0, 5, 0}, {1, 0, 0, 0, 1},
        ip::kResponse, ip::kStatusSetToNearest},
+      {"inactivity timer of a day, above the most", false, {1, ip::kRequest, ip::kSessionInitiate, 0, 5, 0},
+       {1, 0x05, 0x26, 0x5C, 0x00}, ip::kResponse, ip::kStatusSetToNearest},
   };
   RunningServer server({}, EchoDevice);
   for (const auto& c : cases) {
@@ -184,6 +186,99 @@ TEST(HartIpServer, ThirtyTwoClientsReadFromTheOneDeviceAtOnce) {
   EXPECT_EQ(bad, 0);
   EXPECT_EQ(server->counters().sessions_opened, static_cast<std::uint64_t>(kClients));
   EXPECT_EQ(server->counters().sessions_closed_by_client, static_cast<std::uint64_t>(kClients));
+}
+
+// A UDP peer on a fresh source port of `source` that asks for a session with
+// a day's inactivity timer, takes the answer and goes away for good. False
+// when the address cannot be used or no answer came.
+bool InitiateAndVanish(std::uint16_t port, const char* source = "127.0.0.1") {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  ::inet_pton(AF_INET, source, &from.sin_addr);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  Bytes body{ip::kPrimaryMasterType};
+  hart::PutUnsigned(24u * 3600u * 1000u, 4, body);
+  const Bytes request = ip::EncodeMessage({1, ip::kRequest, ip::kSessionInitiate, 0, 1, 0}, body);
+  bool answered = false;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
+      ::sendto(fd, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
+          static_cast<ssize_t>(request.size())) {
+    pollfd p{fd, POLLIN, 0};
+    std::uint8_t answer[64];
+    answered = ::poll(&p, 1, 2000) > 0 && ::recv(fd, answer, sizeof answer, 0) > 0;
+  }
+  ::close(fd);
+  return answered;
+}
+
+// A well-behaved client's session and one exchange.
+bool Served(const ip::Endpoint& endpoint) {
+  try {
+    ip::Client client(endpoint, Quick());
+    const bool answered = !client.Exchange(Command0()).empty();
+    client.Close();
+    return answered;
+  } catch (const hart::TransportError&) {
+    return false;
+  }
+}
+
+TEST(HartIpServer, SessionsOpenedAndAbandonedLockNobodyOut) {
+  RunningServer server({}, EchoDevice);
+  // More than the server's sessions, each from a source port never heard again.
+  for (int i = 0; i < 1100; ++i) ASSERT_TRUE(InitiateAndVanish(server.port())) << i;
+  EXPECT_TRUE(Served(server.endpoint(false))) << "over TCP";
+  EXPECT_TRUE(Served(server.endpoint(true))) << "over UDP";
+  EXPECT_GT(server->counters().sessions_evicted, 0u);
+}
+
+TEST(HartIpServer, ASourceThatOpensManySessionsEndsOnlyItsOwn) {
+  ip::ServerOptions o;
+  o.max_sessions = 16;
+  o.max_sessions_per_source = 8;
+  RunningServer server(o, EchoDevice);
+  RawPeer idle(server.port());
+  ASSERT_TRUE(idle.Initiate(60000));
+  if (!InitiateAndVanish(server.port(), "127.0.0.2")) GTEST_SKIP() << "no second loopback address here";
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(InitiateAndVanish(server.port(), "127.0.0.2")) << i;
+  // The session idle longest, from another address, is still open.
+  ASSERT_TRUE(idle.Send(ip::EncodeMessage({1, ip::kRequest, ip::kKeepAlive, 0, 2, 0}, {})));
+  const auto m = idle.Receive();
+  ASSERT_TRUE(m) << "the idle session was closed";
+  EXPECT_EQ(m->first.type, ip::kResponse);
+  EXPECT_TRUE(Served(server.endpoint(false))) << "over TCP";
+  EXPECT_TRUE(Served(server.endpoint(true))) << "over UDP";
+}
+
+TEST(HartIpServer, AClientThatSendsTheNextMessagesStartWithTheLastOnesEndIsServed) {
+  ip::ServerOptions o;
+  o.read_timeout = milliseconds(1000);
+  RunningServer server(o, EchoDevice);
+  RawPeer peer(server.port());
+  ASSERT_TRUE(peer.Initiate(60000));
+  const auto message = [](std::uint16_t sequence) {
+    return ip::EncodeMessage({1, ip::kRequest, ip::kTokenPassingPdu, 0, sequence, 0}, Command0());
+  };
+  const auto head = [](const Bytes& m) { return Bytes(m.begin(), m.begin() + 4); };
+  const auto rest = [](const Bytes& m) { return Bytes(m.begin() + 4, m.end()); };
+  ASSERT_TRUE(peer.Send(head(message(2))));
+  // Each message is whole 0.2 s after its first bytes; together they take
+  // twice the read timeout.
+  for (std::uint16_t sequence = 2; sequence < 12; ++sequence) {
+    std::this_thread::sleep_for(milliseconds(200));
+    Bytes chunk = rest(message(sequence));
+    const Bytes next = head(message(static_cast<std::uint16_t>(sequence + 1)));
+    chunk.insert(chunk.end(), next.begin(), next.end());
+    ASSERT_TRUE(peer.Send(chunk)) << "message " << sequence;
+    const auto m = peer.Receive();
+    ASSERT_TRUE(m) << "message " << sequence << " got no answer";
+    EXPECT_EQ(m->first.sequence, sequence);
+  }
+  EXPECT_EQ(server->counters().connections_dropped, 0u);
 }
 
 }  // namespace
