@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/command_link.h"
 #include "host/file_io.h"
 #include "host/transfer.h"
 
@@ -49,25 +50,6 @@ void CheckWritable(const std::string& path) {
   ::close(fd);
   if (known && !S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) refuse(NotAFile(info.st_mode));
 }
-
-// Sends what the host holds and keeps the reply to itself.
-class AsideValues final : public CommandValues {
- public:
-  explicit AsideValues(Host& host) : host_(host) {}
-  Variant Get(std::string_view name) override {
-    auto it = stored_.find(name);
-    return it != stored_.end() ? it->second : host_.GetValue(name);
-  }
-  void Store(const std::string& name, const Variant& value) override { stored_[name] = value; }
-  std::string Text(const std::string& name) const {
-    auto it = stored_.find(name);
-    return it != stored_.end() ? it->second.AsText() : std::string();
-  }
-
- private:
-  Host& host_;
-  std::map<std::string, Variant, std::less<>> stored_;
-};
 
 }  // namespace
 

@@ -109,6 +109,16 @@ void HostValues::StoreKnown(const std::string& name, Variable* known, const Vari
   }
 }
 
+Variant AsideValues::Get(std::string_view name) {
+  auto it = stored_.find(name);
+  return it != stored_.end() ? it->second : host_.GetValue(name);
+}
+
+std::string AsideValues::Text(std::string_view name) const {
+  auto it = stored_.find(name);
+  return it != stored_.end() ? it->second.AsText() : std::string();
+}
+
 HartCommandLink::HartCommandLink(Host& host, std::shared_ptr<hart::Transport> transport,
                                  LinkOptions options)
     : host_(host),

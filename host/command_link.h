@@ -32,6 +32,21 @@ class HostValues final : public CommandValues {
   Host& host_;
 };
 
+// What the host holds is sent, and the reply is kept aside, out of the
+// host's values: for a command the job's own work must not see.
+class AsideValues final : public CommandValues {
+ public:
+  explicit AsideValues(Host& host) : host_(host) {}
+  hostmodel::Variant Get(std::string_view name) override;
+  void Store(const std::string& name, const hostmodel::Variant& value) override { stored_[name] = value; }
+  // A text the reply carried, empty when it carried none.
+  std::string Text(std::string_view name) const;
+
+ private:
+  Host& host_;
+  std::map<std::string, hostmodel::Variant, std::less<>> stored_;
+};
+
 struct LinkOptions {
   std::uint8_t polling_address = 0;  // the address command 0 is sent to
   // When set, the device is found by its tag with command 11 instead of by

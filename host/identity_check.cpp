@@ -29,21 +29,6 @@ std::string Hex4(std::int64_t value) {
   return buf;
 }
 
-// Sends what the host holds and keeps the reply to itself.
-class AsideValues final : public CommandValues {
- public:
-  explicit AsideValues(Host& host) : host_(host) {}
-  Variant Get(std::string_view name) override {
-    auto it = stored_.find(name);
-    return it != stored_.end() ? it->second : host_.GetValue(name);
-  }
-  void Store(const std::string& name, const Variant& value) override { stored_[name] = value; }
-
- private:
-  Host& host_;
-  std::map<std::string, Variant, std::less<>> stored_;
-};
-
 }  // namespace
 
 DeviceIdentity ReportedIdentity(Host& host, CommandValues& values) {
