@@ -140,14 +140,7 @@ TEST(SafeDownload, AGoodDatasetGoesInWhole) {
 
 TEST(SafeTable, AWriteFailedAtAnyStepLeavesTheDeviceOutOfDownloadMode) {
   const std::vector<std::pair<double, double>> points = {{1, 1}, {5, 50}, {9, 120}};
-  int steps = 0;
-  {
-    World w;
-    ASSERT_FALSE(w.jobs_->Attach().has_value());
-    const int at_start = w.wire_->Counted();
-    host::TableTransfer(*w.jobs_, 1, true, points);
-    steps = w.wire_->Counted() - at_start;
-  }
+  const int steps = testing_support::FramesOfTableWrite<RefusingTransport>(1, points);
   ASSERT_GT(steps, 5);
   // Step 1 is the job's own identity check (command 0); from step 2 on, the
   // table method's reads and writes.

@@ -94,14 +94,7 @@ TEST(StopRequest, AStoppedUploadWritesNothingAndSaysHowFarItGot) {
 
 TEST(StopRequest, ATableWriteStoppedAtAnyStepRunsItsAbortMethod) {
   const std::vector<std::pair<double, double>> points = {{1, 1}, {5, 50}, {9, 120}};
-  int steps = 0;
-  {
-    World w;
-    ASSERT_FALSE(w.jobs_->Attach().has_value());
-    const int at_start = w.wire_->Counted();
-    host::TableTransfer(*w.jobs_, 1, true, points);
-    steps = w.wire_->Counted() - at_start;
-  }
+  const int steps = testing_support::FramesOfTableWrite<InterruptedWire>(1, points);
   ASSERT_GT(steps, 5);
   for (int n = 1; n < steps; ++n) {
     World w;

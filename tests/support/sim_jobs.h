@@ -3,6 +3,8 @@
 // (through `Wire`, the device itself or a double around it), the method
 // runtime on the device's clock, and the jobs over them.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "cli/sim_clock.h"
 #include "device/sim_transport.h"
@@ -32,5 +34,16 @@ struct SimJobs {
   }
   host::Host& h() { return *loaded_.host; }
 };
+
+// The frames a table write of these points sends after the job's device
+// check, counted by the wire (its Counted()).
+template <class Wire>
+int FramesOfTableWrite(int table, const std::vector<std::pair<double, double>>& points) {
+  SimJobs<Wire> w;
+  if (w.jobs_->Attach()) return 0;
+  const int at_start = w.wire_->Counted();
+  host::TableTransfer(*w.jobs_, table, true, points);
+  return w.wire_->Counted() - at_start;
+}
 
 }  // namespace testing_support
