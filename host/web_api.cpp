@@ -130,7 +130,8 @@ WebSession::WebSession(DeviceJobs& jobs, WebSessionOptions options)
     host_.SetValue("loc_isOnline", Variant(std::int64_t{0}));
     return;
   }
-  if (auto why = jobs_.Attach()) throw JobFailure("cannot reach the device: " + *why + "; check --device");
+  // Attach words it: the device cannot be reached, or it is another one.
+  if (auto why = jobs_.Attach()) throw JobFailure(*why + "; check --device");
   // The tag, descriptor and date the page shows with the identity.
   HostValues values(host_);
   if (const auto outcome = host_.command_link()->Send(13, values); !outcome.ok) {
@@ -336,7 +337,7 @@ Json WebSession::RunMethod(const std::string& name, const std::string& lang, Pro
   NeedDevice("run the device's methods");
   if (!host_.registry().Find(name, ItemKind::Method)) throw WebRefusal(404, name + " is not a method of this device.");
   auto lock = Lock();
-  if (auto why = jobs_.Attach()) throw WebRefusal(502, "The device does not answer: " + *why + ".");
+  if (auto why = jobs_.Attach()) throw WebRefusal(502, "The method was not started: " + *why + ".");
   MethodRuntime& runtime = jobs_.runtime();
   std::vector<std::string> messages;
   runtime.SetDisplay([&](const std::string& text) {

@@ -118,6 +118,17 @@ TEST(ForeignDevice, WatchShowsNoValuesOfAnotherMakersDevice) {
   EXPECT_EQ(peer.Received(170), 0);
 }
 
+// The page does not start on another maker's device, and says it is another
+// device, not one that cannot be reached.
+TEST(ForeignDevice, TheWebPageRefusesAnotherMakersDeviceInItsOwnWords) {
+  const auto r = RunDdhost({"web", "--device-set", "manufacturer_id=38", "--listen", "127.0.0.1:0"});
+  EXPECT_EQ(r.exit_code, 1) << r.out;
+  EXPECT_EQ(r.err.rfind("ddhost: the connected device is not the one this module describes: it reports manufacturer 38", 0),
+            0u)
+      << r.err;
+  EXPECT_EQ(r.err.find("cannot reach"), std::string::npos) << r.err;
+}
+
 TEST(ForeignDevice, ARefusalNamesTheJobTheUserRan) {
   const std::string dataset = "/tmp/ddhost_foreign_named_" + std::to_string(::getpid()) + ".json";
   ASSERT_EQ(RunDdhost({"upload", "--out", dataset}).exit_code, 0);
