@@ -101,13 +101,16 @@ void CheckRefusedByEveryReader(const std::string& file, const std::string& repor
   }
 }
 
+// A dataset made from the uploaded one by replacing one text, and the parts
+// of the one line that refuses it.
+struct EditCase {
+  std::string what;
+  std::string from, to;
+  std::vector<std::string> words;
+};
+
 TEST_F(DatasetChecks, ADatasetOfAnotherModelIsRefusedByEveryJobThatReadsIt) {
-  struct Case {
-    std::string what;
-    std::string from, to;
-    std::vector<std::string> words;  // parts of the one line
-  };
-  const Case cases[] = {
+  const EditCase cases[] = {
       {"another device type", "\"device_type\": 169", "\"device_type\": 170", {"device type 170"}},
       {"another maker", "\"manufacturer_id\": 243", "\"manufacturer_id\": 38", {"manufacturer 38"}},
   };
@@ -137,12 +140,7 @@ TEST_F(DatasetChecks, ADatasetOfAnotherModelIsRefusedByEveryJobThatReadsIt) {
 }
 
 TEST_F(DatasetChecks, ADatasetThatReadsTwoWaysIsRefusedByEveryJobThatReadsIt) {
-  struct Case {
-    std::string what;
-    std::string from, to;
-    std::vector<std::string> words;  // parts of the one line
-  };
-  const Case cases[] = {
+  const EditCase cases[] = {
       {"a value given twice", "\"values\": {", "\"values\": {\"Param_AI_Damping_0\": 7.5, ",
        {"is ambiguous", "\"Param_AI_Damping_0\" is given twice in \"values\""}},
       {"another model, then the right one", "\"device_type\": 169", "\"device_type\": 170, \"device_type\": 169",

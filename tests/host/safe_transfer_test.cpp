@@ -65,16 +65,7 @@ std::map<std::string, Variant> Settings(device::SimulatedQuendal& sim) {
   return all;
 }
 
-// A dataset from the factory device with a few settings changed.
-std::string ChangedDataset() {
-  World w;
-  auto doc = host::UploadDataset(*w.jobs_);
-  doc["values"]["Param_AI_Unit_0"] = "bar";
-  doc["values"]["Param_AI_Damping_0"] = 4.5;
-  doc["values"]["Param_DispContrast"] = 3;
-  doc["values"]["Param_AI_Tag_0"] = "12E3";
-  return doc.dump();
-}
+using testing_support::ChangedDataset;
 
 TEST(SafeDownload, AForeignDeviceAnsweringTheCheckWithAnErrorGetsNothingWritten) {
   // A device of another maker that does not know command 170: the check's

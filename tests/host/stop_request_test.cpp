@@ -57,14 +57,7 @@ std::string Failure(const std::function<void()>& job) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string ChangedDataset() {
-  World w;
-  auto doc = host::UploadDataset(*w.jobs_);
-  doc["values"]["Param_AI_Unit_0"] = "bar";
-  doc["values"]["Param_AI_Damping_0"] = 4.5;
-  doc["values"]["Param_DispContrast"] = 3;
-  return doc.dump();
-}
+using testing_support::ChangedDataset;
 
 TEST(StopRequest, AStoppedDownloadPutsBackWhatItWroteAndLeavesDownloadMode) {
   const std::string dataset = ChangedDataset();

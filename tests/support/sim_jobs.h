@@ -3,6 +3,7 @@
 // (through `Wire`, the device itself or a double around it), the method
 // runtime on the device's clock, and the jobs over them.
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,18 @@ int FramesOfTableWrite(int table, const std::vector<std::pair<double, double>>& 
   const int at_start = w.wire_->Counted();
   host::TableTransfer(*w.jobs_, table, true, points);
   return w.wire_->Counted() - at_start;
+}
+
+// A dataset uploaded from a factory device, with a few settings changed
+// (a text that reads like a number among them).
+inline std::string ChangedDataset() {
+  SimJobs<> w;
+  auto doc = host::UploadDataset(*w.jobs_);
+  doc["values"]["Param_AI_Unit_0"] = "bar";
+  doc["values"]["Param_AI_Damping_0"] = 4.5;
+  doc["values"]["Param_DispContrast"] = 3;
+  doc["values"]["Param_AI_Tag_0"] = "12E3";
+  return doc.dump();
 }
 
 }  // namespace testing_support
